@@ -1,0 +1,33 @@
+// Whole-file reading and writing. A file's text holds its bytes one for one.
+#pragma once
+
+#include <string>
+
+namespace brimtal {
+
+// Open modes: an access value plus a sharing value.
+constexpr int kOpenRead = 0;
+constexpr int kOpenWrite = 1;
+constexpr int kOpenReadWrite = 2;
+constexpr int kShareCompat = 0;
+constexpr int kShareExclusive = 16;
+constexpr int kShareDenyWrite = 32;
+constexpr int kShareDenyRead = 48;
+constexpr int kShareDenyNone = 64;
+
+constexpr int kReadAttempts = 10;
+constexpr int kReadRetryWaitMs = 100;
+
+// The whole content of the file. A missing path or a folder gives an empty text at once.
+// An attempt that fails is retried after 100 ms, up to 10 attempts; the error of the last
+// one is raised as a FileError (the text is then empty). Sharing is not enforced here.
+void ReadFileText(const std::string& path, int openMode, std::string& text);
+
+// Replaces the file's content with the text without ever leaving it half-written: the text
+// goes to a temporary file beside the target, which is flushed, given the target's
+// permissions and renamed over it (a symbolic link is followed to the file it names).
+// A read-only target is refused. Any failure removes the temporary file, leaves the target
+// as it was and raises a FileError naming the path and the system's reason.
+void WriteFileText(const std::string& text, const std::string& path);
+
+}  // namespace brimtal

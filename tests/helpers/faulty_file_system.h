@@ -1,0 +1,46 @@
+// The system's file system with chosen operations made to fail, for the failures a test
+// cannot cause on a real disk (it runs as root): a locked file, a full disk, a failed rename.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "support/file_system.h"
+
+namespace brimtal::testing {
+
+enum class FileOperation { Open, MakeTemp, Read, Write, Sync, Close, ChangeMode, Rename, Status, ListFolder };
+
+class FaultyFileSystem : public SystemFileSystem {
+ public:
+  // Operations on paths that contain pathPart fail with the error number (an empty part
+  // matches every path; Read, Write, Sync and Close match the path they were opened under).
+  void Fail(FileOperation operation, const std::string& pathPart, int errorNumber);
+  int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
+
+  int Open(const std::string& path, int flags, mode_t mode) override;
+  int MakeTemp(std::string& pathTemplate) override;
+  long Read(int fd, char* buffer, size_t count) override;
+  long Write(int fd, const char* buffer, size_t count) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int ChangeMode(int fd, mode_t mode) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Status(const std::string& path, struct stat& status) override;
+  int ListFolder(const std::string& path, std::vector<std::string>& names) override;
+
+ private:
+  int Check(FileOperation operation, const std::string& path);
+  int CheckFd(FileOperation operation, int fd);
+
+  struct Fault {
+    bool active = false;
+    std::string pathPart;
+    int errorNumber = 0;
+  };
+  Fault faults_[10];
+  int calls_[10] = {};
+  std::string openPaths_[1024];
+};
+
+}  // namespace brimtal::testing

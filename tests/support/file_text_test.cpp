@@ -1,0 +1,178 @@
+#include "support/file_text.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "helpers/fake_clock.h"
+#include "helpers/faulty_file_system.h"
+#include "helpers/temp_folder.h"
+#include "support/file_error.h"
+
+namespace brimtal {
+namespace {
+
+using testing::FakeClock;
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::TempFolder;
+
+std::string Read(const std::string& path, int mode = kShareDenyNone) {
+  std::string text = "stale";
+  ReadFileText(path, mode, text);
+  return text;
+}
+
+TEST(ReadFileText, KeepsEveryByte) {
+  TempFolder folder;
+  const std::string bytes("a\r\n\0b\rc\n\xE9\xFF", 10);
+  folder.Write("x.f", bytes);
+  EXPECT_EQ(Read(folder / "x.f"), bytes);
+  folder.Write("crlf.f", "a\r\n");
+  EXPECT_EQ(Read(folder / "crlf.f").size(), 3u);
+}
+
+TEST(ReadFileText, MissingFolderAndEmptyGiveEmptyAtOnce) {
+  TempFolder folder;
+  folder.Write("empty.f", "");
+  folder.MakeFolder("sub.f");
+  FakeClock clock;
+  ScopedClock useClock(clock);
+  EXPECT_EQ(Read(folder / "missing.f"), "");
+  EXPECT_EQ(Read(folder / "sub.f"), "");
+  EXPECT_EQ(Read(folder / "empty.f"), "");
+  EXPECT_EQ(Read(folder / "missing-folder/x.f"), "");
+  EXPECT_EQ(clock.Elapsed(), 0);
+}
+
+TEST(ReadFileText, FollowsSymbolicLinks) {
+  TempFolder folder;
+  folder.Write("real.f", "body");
+  ASSERT_EQ(symlink((folder / "real.f").c_str(), (folder / "link.f").c_str()), 0);
+  EXPECT_EQ(Read(folder / "link.f"), "body");
+}
+
+TEST(ReadFileText, RetriesTenTimesOverNineTenthsOfASecondThenRaises) {
+  TempFolder folder;
+  folder.Write("locked.f", "data");
+  FaultyFileSystem fs;
+  fs.Fail(FileOperation::Open, "locked.f", EACCES);
+  ScopedFileSystem useFs(fs);
+  FakeClock clock;
+  ScopedClock useClock(clock);
+  std::string text = "stale";
+  try {
+    ReadFileText(folder / "locked.f", kShareDenyNone, text);
+    FAIL() << "no error raised";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Path(), folder / "locked.f");
+    EXPECT_EQ(error.Reason(), "Permission denied");
+    EXPECT_NE(std::string(error.what()).find("locked.f: Permission denied"), std::string::npos);
+  }
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(fs.Calls(FileOperation::Open), kReadAttempts);
+  EXPECT_EQ(clock.Elapsed(), 900);  // nine waits of 100 ms, in 10 ms sleeps
+}
+
+TEST(ReadFileText, ReadFailureIsRetriedToo) {
+  TempFolder folder;
+  folder.Write("bad.f", "data");
+  FaultyFileSystem fs;
+  fs.Fail(FileOperation::Read, "bad.f", EIO);
+  ScopedFileSystem useFs(fs);
+  FakeClock clock;
+  ScopedClock useClock(clock);
+  EXPECT_THROW(Read(folder / "bad.f"), FileError);
+  EXPECT_EQ(fs.Calls(FileOperation::Read), kReadAttempts);
+  EXPECT_EQ(fs.Calls(FileOperation::Close), kReadAttempts);  // every attempt closes its file
+}
+
+TEST(ReadFileText, OpenModesAreChecked) {
+  TempFolder folder;
+  folder.Write("x.f", "data");
+  FakeClock clock;
+  ScopedClock useClock(clock);
+  EXPECT_EQ(Read(folder / "x.f", kOpenRead + kShareExclusive), "data");
+  EXPECT_EQ(Read(folder / "x.f", kOpenReadWrite + kShareDenyWrite), "data");
+  EXPECT_THROW(Read(folder / "x.f", 3 + kShareDenyNone), FileError);
+  EXPECT_THROW(Read(folder / "x.f", kOpenRead + 80), FileError);
+  EXPECT_EQ(clock.Elapsed(), 1800);
+}
+
+TEST(WriteFileText, ReplacesTheWholeContent) {
+  TempFolder folder;
+  folder.Write("x.f", "a much longer former content");
+  WriteFileText("abc", folder / "x.f");
+  EXPECT_EQ(folder.Read("x.f"), "abc");
+  WriteFileText("", folder / "x.f");
+  EXPECT_EQ(folder.Read("x.f"), "");
+  WriteFileText("new", folder / "new.f");
+  EXPECT_EQ(folder.Read("new.f"), "new");
+  EXPECT_EQ(folder.Listing(), "new.f\nx.f\n");  // no temporary file stays behind
+}
+
+TEST(WriteFileText, KeepsPermissionsAndFollowsLinks) {
+  TempFolder folder;
+  folder.MakeFolder("real");
+  folder.Write("real/x.f", "old");
+  chmod((folder / "real/x.f").c_str(), 0754);
+  ASSERT_EQ(symlink("real/x.f", (folder / "link.f").c_str()), 0);
+  WriteFileText("new", folder / "link.f");
+  EXPECT_EQ(folder.Read("real/x.f"), "new");
+  struct stat status {};
+  ASSERT_EQ(lstat((folder / "link.f").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(stat((folder / "real/x.f").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0754u);
+}
+
+TEST(WriteFileText, RefusesReadOnlyTargetsAndFolders) {
+  TempFolder folder;
+  folder.Write("ro.f", "keep");
+  chmod((folder / "ro.f").c_str(), 0444);
+  try {
+    WriteFileText("new", folder / "ro.f");
+    FAIL() << "no error raised";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Reason(), "Permission denied");
+  }
+  EXPECT_EQ(folder.Read("ro.f"), "keep");
+  folder.MakeFolder("dir.f");
+  EXPECT_THROW(WriteFileText("new", folder / "dir.f"), FileError);
+}
+
+TEST(WriteFileText, AnyFailureLeavesTheOriginalAndNoTemporaryFile) {
+  const std::vector<std::pair<FileOperation, int>> faults = {
+      {FileOperation::MakeTemp, EACCES}, {FileOperation::Write, ENOSPC}, {FileOperation::Sync, EIO},
+      {FileOperation::ChangeMode, EPERM}, {FileOperation::Close, EIO},   {FileOperation::Rename, EXDEV},
+  };
+  for (const auto& [operation, errorNumber] : faults) {
+    TempFolder folder;
+    folder.Write("x.f", "original bytes\r\n");
+    FaultyFileSystem fs;
+    fs.Fail(operation, "", errorNumber);
+    ScopedFileSystem useFs(fs);
+    try {
+      WriteFileText("replacement", folder / "x.f");
+      ADD_FAILURE() << "no error for operation " << static_cast<int>(operation);
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Path(), folder / "x.f");
+      EXPECT_EQ(error.Reason(), SystemReason(errorNumber));
+    }
+    EXPECT_EQ(folder.Read("x.f"), "original bytes\r\n");
+    EXPECT_EQ(folder.Listing(), "x.f\n") << static_cast<int>(operation);
+  }
+}
+
+TEST(WriteFileText, WritesDevicesInPlace) {
+  EXPECT_NO_THROW(WriteFileText("discarded", "/dev/null"));
+  struct stat status {};
+  ASSERT_EQ(stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));  // still the device, not a file renamed over it
+}
+
+}  // namespace
+}  // namespace brimtal
