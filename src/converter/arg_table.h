@@ -1,0 +1,50 @@
+// The dummy arguments of the routine being converted, in header order (for a FUNCTION the
+// result RESULT_ first), each with its Fortran type, suffix and Pascal type once typed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brimtal {
+
+class TypeMapper;
+
+constexpr size_t kTargFieldLength = 64;
+
+struct Targ {
+  std::string Name;         // the Pascal side's name: the key, with "_" after a reserved word
+  std::string Spec;         // dimension or length suffix, no blanks, e.g. "(LDA,*)", "*1"
+  std::string FortranType;  // e.g. "DOUBLE PRECISION", "COMPLEX*16"
+  std::string PascalType;   // e.g. "ary2double"; empty when untyped
+  bool IsCharacter = false;
+};
+
+class ArgTable {
+ public:
+  struct Entry {
+    std::string key;  // upper case, trimmed, as written in Fortran
+    Targ arg;
+  };
+
+  // The entry number of the name (upper-cased, trimmed), or -1; an empty name gives -1.
+  int FindArg(std::string_view name) const;
+  // Adds the name when new (untyped); with a type, also types it: FortranType and Spec
+  // upper-cased, PascalType from the mapper. An empty name does nothing; an empty type
+  // leaves an existing entry as it was.
+  void SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper);
+  bool HasCharacterArg() const;
+  void ClearArgs();
+
+  size_t Count() const { return entries_.size(); }
+  const Entry& operator[](size_t index) const { return entries_[index]; }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, int> index_;
+};
+
+}  // namespace brimtal

@@ -1,0 +1,65 @@
+#include "converter/conversion_run.h"
+
+#include "converter/run_host.h"
+#include "converter/source_store.h"
+#include "support/file_part.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+ConversionRun::ConversionRun(SourceStore& store, RunHost& host, RunOptions options)
+    : Types(options.target), store_(store), host_(host), options_(std::move(options)) {
+  library_.target = options_.target;
+  library_.name = options_.libraryName.empty() ? DefaultLibraryName(options_.target) : options_.libraryName;
+  stopName_ = UpperCase(options_.stopName);
+}
+
+void ConversionRun::AddErrorLine(const std::string& line) {
+  ++errorLineCount_;
+  host_.AddErrorLine(line);
+}
+
+std::string ConversionRun::Run(std::string_view patternText) {
+  FileCount = 0;
+  ImplementationText = "implementation\r\n";
+  InterfaceText = "interface\r\n";
+  Types = TypeMapper(options_.target);
+  declaredEntries_.clear();
+  errorLineCount_ = 0;
+
+  std::string_view patterns = patternText;
+  for (;;) {
+    const std::string pattern = Trim(SplitLine(patterns));
+    if (pattern.empty()) break;
+    const std::string folder = PatternFolder(pattern);
+    std::string nativeFolder = folder;
+    for (char& c : nativeFolder)
+      if (c == '\\') c = '/';
+    InterfaceText += "\r\n\r\n// FICHIERS DE : " + folder + "\r\n\r\n";
+
+    const std::string listing = store_.ListSources(pattern);
+    std::string_view files = listing;
+    for (;;) {
+      const std::string name = Trim(SplitLine(files));
+      if (name.empty()) break;
+      const std::string FullPath = folder + name;
+      host_.ShowProcessing(FullPath);
+      ConvertFile(FullPath, FilePart(name, kPartBareName), nativeFolder + name);
+    }
+  }
+
+  std::string result = "Liste des types tableaux \xE0 cr\xE9" "er :\r\n";
+  result.reserve(result.size() + ArrayTypeList().size() + InterfaceText.size() + ImplementationText.size() + 8);
+  result += ArrayTypeList();
+  result += "\r\n\r\n";
+  result += InterfaceText;
+  result += "\r\n";
+  result += ImplementationText;
+  return result;
+}
+
+std::string FinalMessage(int fileCount) {
+  return "Fin - " + std::to_string(fileCount) + " fichiers trait\xE9s";
+}
+
+}  // namespace brimtal

@@ -1,0 +1,65 @@
+// One run over the source patterns: every listed file is converted, and the array types,
+// the interface text and the implementation text are joined into the result text.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "converter/arg_table.h"
+#include "converter/output_target.h"
+#include "converter/pascal_declarations.h"
+#include "converter/type_mapping.h"
+
+namespace brimtal {
+
+class RunHost;
+class SourceStore;
+
+struct RunOptions {
+  std::string stopName;                 // compared upper-cased, not trimmed, with each bare name
+  OutputTarget target = OutputTarget::Default;
+  std::string libraryName;              // empty: the target's own
+};
+
+class ConversionRun {
+ public:
+  ConversionRun(SourceStore& store, RunHost& host, RunOptions options = {});
+
+  // The run: patterns one per CR LF line, trimmed, up to the first blank one. Returns the
+  // result text. A file that cannot be read or written ends the run with a FileError.
+  std::string Run(std::string_view patternText);
+
+  // Converts one file: rewrites it with a new export block and appends its Pascal
+  // declarations, or adds an error line when its header cannot be read. nativePath is
+  // FullPath as this system opens it.
+  void ConvertFile(const std::string& FullPath, std::string BareName, const std::string& nativePath);
+
+  int ErrorLineCount() const { return errorLineCount_; }
+
+  // State of the run, reset by Run.
+  int FileCount = 0;
+  ArgTable ArgList;
+  bool IsFunction = false;
+  std::string InterfaceText;
+  std::string ImplementationText;
+  TypeMapper Types;  // holds ArrayTypeList
+  const std::string& ArrayTypeList() const { return Types.ArrayTypeList; }
+
+ private:
+  class FileConversion;
+  void AddErrorLine(const std::string& line);
+
+  SourceStore& store_;
+  RunHost& host_;
+  RunOptions options_;
+  PascalLibrary library_;
+  std::string stopName_;
+  std::set<std::string> declaredEntries_;
+  int errorLineCount_ = 0;
+};
+
+// "Fin - N fichiers traités" (CP1252).
+std::string FinalMessage(int fileCount);
+
+}  // namespace brimtal

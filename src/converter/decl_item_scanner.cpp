@@ -1,0 +1,60 @@
+#include "converter/decl_item_scanner.h"
+
+#include "converter/type_mapping.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+bool IsNameChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+bool EndsSuffix(char c) { return c == '!' || c == ',' || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+}  // namespace
+
+void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix, bool keywordMode) {
+  text = TrimLeftView(text);
+  item.clear();
+  if (keywordMode) {
+    for (std::string_view keyword : DeclKeywords) {
+      if (text.substr(0, keyword.size()) == keyword) {
+        item = keyword;
+        text.remove_prefix(keyword.size());
+        break;
+      }
+    }
+    if (item.empty()) return;
+  } else {
+    size_t length = 0;
+    while (length < text.size() && IsNameChar(text[length])) ++length;
+    item = text.substr(0, length);
+    text.remove_prefix(length);
+  }
+
+  suffix.clear();
+  text = TrimLeftView(text);
+  for (;;) {
+    if (text.empty() || EndsSuffix(text[0])) return;
+    char c = text[0];
+    text.remove_prefix(1);
+    if (c != ' ') suffix += c;
+    if (c == '(') break;
+  }
+  // Bracket part: up to the first ")", brackets inside not counted.
+  for (;;) {
+    if (text.empty()) {
+      suffix += ')';
+      return;
+    }
+    char c = text[0];
+    text.remove_prefix(1);
+    if (c == ')') {
+      suffix += ')';
+      return;
+    }
+    if (c != ' ') suffix += c;
+  }
+}
+
+}  // namespace brimtal

@@ -1,0 +1,18 @@
+// Takes one type keyword, or one declared name, with the suffix written right after it
+// (a length, a kind or dimensions) off the front of a declaration statement.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brimtal {
+
+// Keyword mode: the first declaration keyword standing at the start of the text (a plain
+// prefix test) and its suffix; without one the item is empty, the text only loses its
+// leading white space and the suffix keeps its former value.
+// Name mode: a run of "A"-"Z", "0"-"9" and "_" and the name's own suffix.
+// The suffix leaves blanks out and ends before "!", ",", a capital letter or "_", or after
+// the first ")" once a "(" was met; a bracket left open at the end of the text is closed.
+void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix, bool keywordMode);
+
+}  // namespace brimtal

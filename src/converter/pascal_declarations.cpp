@@ -1,0 +1,66 @@
+#include "converter/pascal_declarations.h"
+
+#include "converter/arg_table.h"
+
+namespace brimtal {
+
+std::string PascalParamList(const ArgTable& args, bool withLengths) {
+  std::string parameters, lengths;
+  for (const auto& entry : args) {
+    const Targ& arg = entry.arg;
+    if (arg.IsCharacter) lengths += ",l__" + arg.Name;
+    parameters += "var " + arg.Name + ":" + arg.PascalType + ";";
+  }
+  // Compilers pass the hidden lengths as size_t: pointer-sized.
+  if (withLengths && !lengths.empty()) parameters += lengths.substr(1) + ":NativeInt;";
+  if (!parameters.empty()) parameters.pop_back();
+  return parameters;
+}
+
+std::string PascalCallList(const ArgTable& args) {
+  std::string call, lengths;
+  for (const auto& entry : args) {
+    const Targ& arg = entry.arg;
+    if (arg.IsCharacter) lengths += ",length(" + arg.Name + ")";
+    call += "," + arg.Name;
+  }
+  call += lengths;
+  if (!call.empty()) call.erase(0, 1);
+  return call;
+}
+
+PascalDeclarations BuildPascalDeclarations(std::string_view routineName, bool isFunction, const ArgTable& args,
+                                           std::string_view statementEcho, const PascalLibrary& library) {
+  const std::string name(routineName);
+  const std::string entryName = isFunction ? "FUNC_" + name : name;
+  const std::string symbol = LibrarySymbol(library.target, entryName);
+  const bool namesSymbol = library.target == OutputTarget::Gnu;
+  PascalDeclarations result;
+  std::string declaration;
+
+  if (!args.HasCharacterArg() && !isFunction) {
+    declaration = "procedure " + name + "(" + PascalParamList(args, false) + ");cdecl; external '" + library.name + "'";
+    if (namesSymbol) declaration += " name '" + symbol + "'";
+    declaration += ";";
+  } else {
+    declaration = "procedure " + entryName + "(" + PascalParamList(args, false) + ");";
+    std::string& impl = result.implementationPart;
+    impl += "\r\n";
+    impl += "procedure _" + entryName + "(" + PascalParamList(args, true) + ");cdecl; external '" + library.name +
+            "' name '" + symbol + "';\r\n";
+    impl += declaration + "\r\n";
+    impl += "begin\r\n";
+    impl += "  _" + entryName + "(" + PascalCallList(args) + ");\r\n";
+    impl += "end;\r\n";
+  }
+
+  result.interfacePart.reserve(statementEcho.size() + declaration.size() + 8);
+  result.interfacePart += "{";
+  result.interfacePart += statementEcho;
+  result.interfacePart += "}\r\n";
+  result.interfacePart += declaration;
+  result.interfacePart += "\r\n\r\n";
+  return result;
+}
+
+}  // namespace brimtal

@@ -1,0 +1,34 @@
+#include "converter/pascal_names.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+// Sorted, upper case.
+constexpr std::array<std::string_view, 67> kReservedWords = {
+    "AND",          "ARRAY",          "AS",             "ASM",       "BEGIN",    "CASE",      "CLASS",
+    "CONST",        "CONSTRUCTOR",    "DESTRUCTOR",     "DISPINTERFACE", "DIV",  "DO",        "DOWNTO",
+    "ELSE",         "END",            "EXCEPT",         "EXPORTS",   "FILE",     "FINALIZATION", "FINALLY",
+    "FOR",          "FUNCTION",       "GOTO",           "IF",        "IMPLEMENTATION", "IN", "INHERITED",
+    "INITIALIZATION", "INLINE",       "INTERFACE",      "IS",        "LABEL",    "LIBRARY",   "MOD",
+    "NIL",          "NOT",            "OBJECT",         "OF",        "ON",       "OPERATOR",  "OR",
+    "OUT",          "PACKED",         "PROCEDURE",      "PROGRAM",   "PROPERTY", "RAISE",     "RECORD",
+    "REPEAT",       "RESOURCESTRING", "SET",            "SHL",       "SHR",      "STRING",    "THEN",
+    "THREADVAR",    "TO",             "TRY",            "TYPE",      "UNIT",     "UNTIL",     "USES",
+    "VAR",          "WHILE",          "WITH",           "XOR",
+};
+
+}  // namespace
+
+bool IsPascalReservedWord(std::string_view name) {
+  const std::string upper = UpperCase(name);
+  return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper));
+}
+
+}  // namespace brimtal

@@ -1,0 +1,31 @@
+// Where a run finds, reads and rewrites the source files.
+#pragma once
+
+#include <string>
+
+namespace brimtal {
+
+class SourceStore {
+ public:
+  virtual ~SourceStore() = default;
+  // The names of the plain files that match the pattern, CR LF between them.
+  virtual std::string ListSources(const std::string& pattern) = 0;
+  // The whole file; empty for a missing file. Raises FileError when it cannot be read.
+  virtual std::string ReadSource(const std::string& path) = 0;
+  // Replaces the file's content. Raises FileError when it cannot be written.
+  virtual void RewriteSource(const std::string& path, const std::string& text) = 0;
+};
+
+// The files on disk. A dry run reads and lists them but rewrites nothing.
+class DiskSourceStore : public SourceStore {
+ public:
+  explicit DiskSourceStore(bool dryRun = false) : dryRun_(dryRun) {}
+  std::string ListSources(const std::string& pattern) override;
+  std::string ReadSource(const std::string& path) override;
+  void RewriteSource(const std::string& path, const std::string& text) override;
+
+ private:
+  bool dryRun_;
+};
+
+}  // namespace brimtal

@@ -1,0 +1,86 @@
+#include "converter/type_mapping.h"
+
+#include "converter/arg_table.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+const std::array<std::string_view, kTypeRows> FortranTypeNames = {
+    "INTEGER*1",  "INTEGER(1)", "INTEGER*2",      "INTEGER(2)",      "INTEGER*4",  "INTEGER(4)",
+    "INTEGER*8",  "INTEGER(8)", "INTEGER",        "REAL*4",          "REAL(4)",    "REAL*8",
+    "REAL(8)",    "DOUBLE PRECISION", "DOUBLEPRECISION", "REAL*16", "REAL(16)",   "REAL",
+    "COMPLEX*8",  "COMPLEX(4)", "COMPLEX*16",     "COMPLEX(8)",      "DOUBLE COMPLEX", "DOUBLECOMPLEX",
+    "COMPLEX*32", "COMPLEX(16)", "COMPLEX",       "LOGICAL*1",       "LOGICAL(1)", "LOGICAL*2",
+    "LOGICAL(2)", "LOGICAL*4",  "LOGICAL(4)",     "LOGICAL*8",       "LOGICAL(8)", "LOGICAL",
+    "CHARACTER",
+};
+
+// REAL is four bytes: Pascal's single, not its 8-byte real.
+const std::array<std::string_view, kTypeRows> PascalTypeNames = {
+    "shortint", "shortint", "smallint", "smallint", "integer",  "integer",  "int64",    "int64",
+    "integer",  "single",   "single",   "double",   "double",   "double",   "double",   "xxx",
+    "xxx",      "single",   "TComplex", "TComplex", "TDoubleComplex", "TDoubleComplex", "TDoubleComplex",
+    "TDoubleComplex", "xxx", "xxx",    "TComplex", "boolean",  "boolean",  "wordbool", "wordbool",
+    "longbool", "longbool", "xxx",      "xxx",      "longbool", "char",
+};
+
+// gfortran's .TRUE. is 1: Free Pascal's 1-valued booleans of the same sizes.
+const std::array<std::string_view, kTypeRows> GnuPascalTypeNames = {
+    "shortint", "shortint", "smallint", "smallint", "integer",  "integer",  "int64",    "int64",
+    "integer",  "single",   "single",   "double",   "double",   "double",   "double",   "xxx",
+    "xxx",      "single",   "TComplex", "TComplex", "TDoubleComplex", "TDoubleComplex", "TDoubleComplex",
+    "TDoubleComplex", "xxx", "xxx",    "TComplex", "boolean",  "boolean",  "Boolean16", "Boolean16",
+    "Boolean32", "Boolean32", "xxx",    "xxx",      "Boolean32", "char",
+};
+
+const std::array<std::string_view, 7> DeclKeywords = {
+    "INTEGER", "REAL", "DOUBLE PRECISION", "COMPLEX", "DOUBLE COMPLEX", "LOGICAL", "CHARACTER",
+};
+
+namespace {
+
+std::string DigitsFromSecond(std::string_view text) {
+  size_t end = 1;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return std::string(text.substr(1, end - 1));
+}
+
+}  // namespace
+
+std::string CharLength(std::string_view suffix) {
+  std::string length;
+  if (!suffix.empty() && suffix[0] == '(')
+    length = DigitsFromSecond(suffix);
+  else if (!suffix.empty() && suffix[0] == '*')
+    length = suffix.substr(0, 4) == "*(*)" ? "256" : DigitsFromSecond(suffix);
+  if (length == "1") length.clear();
+  return length;
+}
+
+TypeMapper::TypeMapper(OutputTarget target)
+    : pascalNames_(target == OutputTarget::Gnu ? &GnuPascalTypeNames : &PascalTypeNames) {}
+
+std::string TypeMapper::MapType(const Targ& arg) {
+  const std::string joined = arg.FortranType + arg.Spec;
+  for (size_t row = 0; row < kTypeRows; ++row)
+    if (joined == FortranTypeNames[row]) return std::string((*pascalNames_)[row]);
+
+  const std::string compared = arg.FortranType + " ";
+  for (size_t row = 0; row < kTypeRows; ++row) {
+    if (compared.compare(0, FortranTypeNames[row].size(), FortranTypeNames[row]) != 0) continue;
+    const std::string_view element = (*pascalNames_)[row];
+    if (element == "char") return "char" + CharLength(arg.Spec);
+    if (!arg.Spec.empty() && arg.Spec[0] == '(') {
+      const int commas = CountChar(arg.Spec, ',');
+      std::string name = "ary";
+      if (commas >= 1) name += std::to_string(commas + 1);
+      name += element;
+      if (ArrayTypeList.find(";" + name + ";") == std::string::npos) ArrayTypeList += name + ";";
+      return name;
+    }
+    return std::string(element) + arg.Spec + "???";
+  }
+  return std::string();
+}
+
+}  // namespace brimtal

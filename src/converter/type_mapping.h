@@ -1,0 +1,42 @@
+// Fortran type spellings and the Pascal type names that stand for them, and the list of
+// array type names a run hands out.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "converter/output_target.h"
+
+namespace brimtal {
+
+struct Targ;
+
+constexpr size_t kTypeRows = 37;
+extern const std::array<std::string_view, kTypeRows> FortranTypeNames;
+// The Pascal names of the default target; the GNU target differs in its LOGICAL rows.
+extern const std::array<std::string_view, kTypeRows> PascalTypeNames;
+extern const std::array<std::string_view, kTypeRows> GnuPascalTypeNames;
+extern const std::array<std::string_view, 7> DeclKeywords;
+
+// The length of a CHARACTER item from its suffix: "*(*)" gives 256, "*6" and "(6)" give 6;
+// the length 1 and anything else give an empty text.
+std::string CharLength(std::string_view suffix);
+
+class TypeMapper {
+ public:
+  explicit TypeMapper(OutputTarget target = OutputTarget::Default);
+
+  // The Pascal type name for the argument's FortranType and Spec: an exact row, a "char"
+  // type, an array type "ary" [dimensions] element (added to ArrayTypeList once), the
+  // element name + Spec + "???" for a suffix it cannot place, or empty when no row fits.
+  std::string MapType(const Targ& arg);
+
+  // ";" then each array type name followed by ";", in the order first handed out.
+  std::string ArrayTypeList = ";";
+
+ private:
+  const std::array<std::string_view, kTypeRows>* pascalNames_;
+};
+
+}  // namespace brimtal
