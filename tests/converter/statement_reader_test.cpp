@@ -1,0 +1,102 @@
+#include "converter/statement_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace brimtal {
+namespace {
+
+std::vector<std::string> AllStatements(const std::string& text) {
+  StatementReader reader(text);
+  std::vector<std::string> statements;
+  for (int guard = 0; guard < 1000; ++guard) {
+    std::string statement = reader.NextStatement();
+    if (statement.empty()) break;
+    statements.push_back(statement);
+  }
+  return statements;
+}
+
+struct ReaderCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> statements;
+};
+
+TEST(StatementReader, JoinsCleansAndSplitsStatements) {
+  const std::vector<ReaderCase> cases = {
+      {"continuation keeps column 7 on", "      X = 1\n     $ + 2\n", {"X = 1 + 2"}},
+      {"comment line inside a continuation", "      X = 1\nC note\n*  more\n! bang\nc low\n     $ + 2\n", {"X = 1 + 2"}},
+      {"quoted text removed", "      CALL XERBLA( 'DGEMM ', INFO )\n", {"CALL XERBLA( , INFO )"}},
+      {"doubled apostrophe vanishes", "      X = 'IT''S'\n", {"X ="}},
+      {"bang inside quotes cuts nothing", "      PRINT *, 'A!B', \"C!D\", N\n", {"PRINT *, , , N"}},
+      {"unpaired apostrophe stays", "      X = 'ABC\n", {"X = 'ABC"}},
+      {"bang comment cut", "      INTEGER N ! count\n", {"INTEGER N"}},
+      {"lower case comes out upper", "      integer n\n      real x\xE9\n", {"INTEGER N", "REAL X\xE9"}},
+      {"line of blanks ends the statement", "      X = 1\n   \n     $ + 2\n", {"X = 1", " + 2"}},
+      {"line of a CR ends the statement", "      X = 1\n\r\n     $ + 2\n", {"X = 1", " + 2"}},
+      {"empty line ends nothing", "      X = 1\n\n     $ + 2\n", {"X = 1 + 2"}},
+      {"CR LF: CR of continuation lines stays", "      X = 1 +\r\n     $ 2 &\r\n     $ + 3\r\n      Y\r\n",
+       {"X = 1 + 2 &\r + 3\r", "Y"}},
+      {"zero in column 6 continues", "      X = 1\n     0+ 2\n", {"X = 1+ 2"}},
+      {"TAB start never continues", "      X = 1\n\t    $ + 2\n", {"X = 1", "$ + 2"}},
+      {"trailing ampersand dropped", "      CALL F(A, &\n     $ B)\n", {"CALL F(A,  B)"}},
+      {"leading ampersand dropped", "      A = 1\n&B\n", {"A = 1", "B"}},
+      {"lone ampersand adds nothing", "&\n      A\n", {"A"}},
+      {"empty text", "", {}},
+      {"only blank lines", "\n   \n\n\t\n", {}},
+      {"last comment line is a statement", "      END\nC END OF FILE", {"END", "C END OF FILE"}},
+      {"last bang line is not", "      END\n! NOTE", {"END"}},
+      {"continuation first keeps its blanks", "     $ X\n", {" X"}},
+      {"short lines are never continuations", "  $ X\n      Y\n", {"$ X", "Y"}},
+      {"no final LF", "      A\n      B", {"A", "B"}},
+  };
+  for (const ReaderCase& c : cases) EXPECT_EQ(AllStatements(c.text), c.statements) << c.what;
+}
+
+TEST(StatementReader, PutsTheNextLineBackUpperCased) {
+  StatementReader reader("      x = 1\nc skipped\n      y = 2\n      z = 3\n");
+  EXPECT_EQ(reader.NextStatement(), "X = 1");
+  EXPECT_EQ(reader.RemainingText(), "      Y = 2\n      z = 3\n");
+  // Counted: the first line; the comment skipped in the pass that ended the statement is not.
+  EXPECT_EQ(reader.ReadPos(), 12);
+  EXPECT_EQ(reader.SavedReadPos(), 12);
+  EXPECT_EQ(reader.NextStatement(), "Y = 2");
+  EXPECT_EQ(reader.ReadPos(), 24);
+}
+
+TEST(StatementReader, LastLinePutBackGetsItsLineFeed) {
+  StatementReader reader("      A\n      b");
+  EXPECT_EQ(reader.NextStatement(), "A");
+  EXPECT_EQ(reader.RemainingText(), "      B\n");
+}
+
+TEST(StatementReader, LongContinuationChainsAreLinear) {
+  std::string text = "      CALL F(A0";
+  for (int i = 1; i < 10000; ++i) text += "\n     $,A" + std::to_string(i);
+  text += ")\n";
+  auto statements = AllStatements(text);
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].substr(0, 13), "CALL F(A0,A1,");
+  EXPECT_EQ(statements[0].back(), ')');
+}
+
+TEST(StripQuoted, RemovesCompletePiecesLeftToRight) {
+  struct Case {
+    char quote;
+    std::string in, out;
+  };
+  const std::vector<Case> cases = {
+      {'\'', "A 'B' C 'D' E", "A  C  E"}, {'\'', "'IT''S'", ""},  {'\'', "X = 'ABC", "X = 'ABC"},
+      {'\'', "'A' 'B", " 'B"},            {'"', "\"A\"'B'", "'B'"}, {'\'', "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    StripQuoted(c.quote, text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace brimtal
