@@ -1,0 +1,107 @@
+// What the tool writes must build and work: the rewritten sources compile with gfortran into
+// a shared library, the result text compiles as a Free Pascal unit, and Pascal programs call
+// the routines through it and get the right values back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/pascal_unit.h"
+#include "helpers/program.h"
+#include "helpers/temp_folder.h"
+
+namespace brimtal {
+namespace {
+
+using testing::CopyTree;
+using testing::ProgramResult;
+using testing::ReadBytes;
+using testing::RunProgram;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+const std::string kProgram = BRIMTAL_BINARY;
+const std::string kHere = std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e";
+const std::string kCorpus = BRIMTAL_LAPACK_CORPUS;
+
+ProgramResult Shell(const std::string& command, const std::string& folder) {
+  return RunProgram("/bin/sh", {"-c", command}, folder);
+}
+
+size_t CountFiles(const std::string& folder, const std::string& extension) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path().extension() == extension;
+  return count;
+}
+
+// Converts, writes the unit "converted" and builds the program against the library.
+void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram) {
+  WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
+  std::filesystem::copy_file(kHere + "/" + pascalProgram + ".pas", folder / (pascalProgram + ".pas"));
+  ProgramResult pascal = Shell("fpc -vew -Fl. " + pascalProgram + ".pas", folder.Path());
+  ASSERT_EQ(pascal.exitStatus, 0) << pascal.out << pascal.err;
+  ProgramResult calls = Shell("LD_LIBRARY_PATH=. ./" + pascalProgram, folder.Path());
+  EXPECT_EQ(calls.exitStatus, 0) << calls.out << calls.err;
+  EXPECT_EQ(calls.out, "ALL OK\n");
+}
+
+TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
+  TempFolder folder;
+  CopyTree(kHere + "/fixtures", folder / "src");
+  ProgramResult converted = RunProgram(kProgram, {"--quiet", "--target", "gnu", "--output", "result.txt", "src/*.f"},
+                                       folder.Path());
+  ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+  ProgramResult library =
+      Shell("gfortran -shared -fPIC -Wline-truncation -Werror=line-truncation -o liblapacklib.so src/*.f",
+            folder.Path());
+  ASSERT_EQ(library.exitStatus, 0) << library.err;
+  BuildAndCall(folder, "fixture_calls");
+}
+
+TEST(DefaultTarget, SourcesAndUnitCompile) {
+  TempFolder folder;
+  CopyTree(kHere + "/fixtures", folder / "src");
+  ProgramResult converted = RunProgram(kProgram, {"--quiet", "--output", "result.txt", "src/*.f"}, folder.Path());
+  ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+  ProgramResult objects =
+      Shell("gfortran -c -fPIC -Wline-truncation -Werror=line-truncation src/*.f", folder.Path());
+  EXPECT_EQ(objects.exitStatus, 0) << objects.err;
+  WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
+  // The default target names a Windows library: the unit compiles, nothing links here.
+  ProgramResult unit = Shell("fpc -vew converted.pas", folder.Path());
+  EXPECT_EQ(unit.exitStatus, 0) << unit.out << unit.err;
+  EXPECT_NE(ReadBytes(folder / "converted.pas").find("external 'lapacklib.dll' name 'FUNC_LSAMEX';"),
+            std::string::npos);
+}
+
+TEST(GnuTarget, LapackTreeBuildsAndSolves) {
+  if (!std::filesystem::is_directory(kCorpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
+  TempFolder folder;
+  CopyTree(kCorpus, folder / "lapack");
+  ProgramResult converted =
+      RunProgram(kProgram,
+                 {"--quiet", "--target", "gnu", "--output", "result.txt", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f",
+                  "lapack/INSTALL/*.f"},
+                 folder.Path());
+  ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+
+  // Each folder into its own objects; every file must compile.
+  for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"}) {
+    const std::string sources = folder / ("lapack/" + part);
+    const std::string objects = folder / ("obj/" + part);
+    std::filesystem::create_directories(objects);
+    ProgramResult compiled = Shell("ls '" + sources + "'/*.f | xargs -P2 -n40 gfortran -c -fPIC -O0", objects);
+    EXPECT_EQ(compiled.exitStatus, 0) << part << "\n" << compiled.err.substr(0, 4000);
+    EXPECT_EQ(CountFiles(objects, ".o"), CountFiles(sources, ".f")) << part << ": not every file compiled";
+  }
+  // Routines that stand in two folders: the first pattern's copy goes into the library.
+  ProgramResult library = Shell(
+      "rm -f obj/SRC/xerbla.o obj/SRC/xerbla_array.o obj/SRC/ila_len_trim.o obj/INSTALL/ilaver.o && "
+      "gfortran -shared -o liblapacklib.so obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o",
+      folder.Path());
+  ASSERT_EQ(library.exitStatus, 0) << library.err;
+  BuildAndCall(folder, "lapack_calls");
+}
+
+}  // namespace
+}  // namespace brimtal

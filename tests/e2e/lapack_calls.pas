@@ -1,0 +1,87 @@
+{ Solves small systems and calls a few LAPACK and BLAS routines through the generated unit. }
+program lapack_calls;
+{$mode delphi}{$H-}{$R-}
+uses
+  cthreads, { links the C library, so that the loader can unload the Fortran library at exit }
+  converted;
+
+type
+  PAry2double = ^ary2double;
+  PArydouble = ^arydouble;
+  PArysingle = ^arysingle;
+  PAryinteger = ^aryinteger;
+  PAry2TDoubleComplex = ^ary2TDoubleComplex;
+
+var
+  failures: integer = 0;
+  a: array[0..8] of double;
+  b: array[0..2] of double;
+  ipiv: array[0..2] of integer;
+  n, nrhs, lda, ldb, info, incx: integer;
+  za: array[0..3] of TDoubleComplex;
+  zb: array[0..1] of TDoubleComplex;
+  x: array[0..2] of double;
+  r: double;
+  sx: array[0..2] of single;
+  sa: single;
+  same: Boolean32;
+  ca, cb: char;
+
+procedure Check(ok: boolean; const what: string);
+begin
+  if not ok then
+  begin
+    writeln('FAIL ', what);
+    inc(failures);
+  end;
+end;
+
+function Near(x, y: double): boolean;
+begin
+  Near := abs(x - y) <= 1e-12 * (1 + abs(y));
+end;
+
+begin
+  { 2x + y + z = 5, x + 3y + 2z = 10, x = 1: x = 1, y = 3, z = 0; A by columns }
+  a[0] := 2; a[1] := 1; a[2] := 1;
+  a[3] := 1; a[4] := 3; a[5] := 0;
+  a[6] := 1; a[7] := 2; a[8] := 0;
+  b[0] := 5; b[1] := 10; b[2] := 1;
+  n := 3; nrhs := 1; lda := 3; ldb := 3; info := -99;
+  DGESV(n, nrhs, PAry2double(@a[0])^, lda, PAryinteger(@ipiv[0])^, PAry2double(@b[0])^, ldb, info);
+  Check(info = 0, 'DGESV info');
+  Check(Near(b[0], 1) and Near(b[1], 3) and Near(b[2], 0), 'DGESV solution');
+
+  { (1+i) z1 = 2, 2 z2 = 4i: z1 = 1 - i, z2 = 2i }
+  za[0].re := 1; za[0].im := 1; za[1].re := 0; za[1].im := 0;
+  za[2].re := 0; za[2].im := 0; za[3].re := 2; za[3].im := 0;
+  zb[0].re := 2; zb[0].im := 0; zb[1].re := 0; zb[1].im := 4;
+  n := 2; nrhs := 1; lda := 2; ldb := 2; info := -99;
+  ZGESV(n, nrhs, PAry2TDoubleComplex(@za[0])^, lda, PAryinteger(@ipiv[0])^, PAry2TDoubleComplex(@zb[0])^, ldb, info);
+  Check(info = 0, 'ZGESV info');
+  Check(Near(zb[0].re, 1) and Near(zb[0].im, -1) and Near(zb[1].re, 0) and Near(zb[1].im, 2), 'ZGESV solution');
+
+  x[0] := 3; x[1] := 4; x[2] := 12; n := 3; incx := 1;
+  FUNC_DNRM2(r, n, PArydouble(@x[0])^, incx);
+  Check(Near(r, 13), 'FUNC_DNRM2');
+
+  ca := 'a'; cb := 'A';
+  FUNC_LSAME(same, ca, cb);
+  Check(same, 'FUNC_LSAME a A');
+  cb := 'B';
+  FUNC_LSAME(same, ca, cb);
+  Check(not same, 'FUNC_LSAME a B');
+
+  ca := 'E';
+  FUNC_DLAMCH(r, ca);
+  Check((r > 1e-17) and (r < 1e-15), 'FUNC_DLAMCH E');
+  ca := 'B';
+  FUNC_DLAMCH(r, ca);
+  Check(Near(r, 2), 'FUNC_DLAMCH B');
+
+  sx[0] := 1; sx[1] := 2; sx[2] := 3; sa := 2.5; n := 3; incx := 1;
+  SSCAL(n, sa, PArysingle(@sx[0])^, incx);
+  Check((sx[0] = 2.5) and (sx[1] = 5) and (sx[2] = 7.5), 'SSCAL');
+
+  if failures = 0 then writeln('ALL OK') else halt(1);
+end.
