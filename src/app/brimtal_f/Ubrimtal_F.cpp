@@ -1,0 +1,180 @@
+#include "app/brimtal_f/Ubrimtal_F.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/brimtal_f/cp1252.h"
+#include "app/brimtal_f/message_boxes.h"
+#include "converter/conversion_run.h"
+#include "converter/run_host.h"
+#include "converter/source_store.h"
+#include "support/file_error.h"
+
+namespace brimtal {
+
+const char* const TFbrimtal_F::kDefaultPatterns[2] = {
+    "C:\\DEV\\FORTRAN\\lapack_3.1.1\\BLAS\\SRC\\*.f",
+    "C:\\DEV\\FORTRAN\\lapack_3.1.1\\SRC\\*.f",
+};
+
+namespace {
+
+constexpr int kErrorItemHeight = 13;
+
+QFont FormFont() {
+  if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) return QFont(QStringLiteral("MS Sans Serif"), 8);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSize(8);
+  return font;
+}
+
+}  // namespace
+
+// What a run shows in the window.
+class TFbrimtal_F::Host : public RunHost {
+ public:
+  explicit Host(TFbrimtal_F& form) : form_(form) {}
+  void ShowProcessing(const std::string& fullPath) override {
+    form_.SetStatus(QStringLiteral("traite : ") + DecodeCp1252(fullPath));
+  }
+  void ShowFound() override { form_.boxes_.ShowMessage(&form_, QStringLiteral("trouv\u00e9")); }
+  void AddErrorLine(const std::string& line) override { form_.AddErrorLine(DecodeCp1252(line)); }
+
+ private:
+  TFbrimtal_F& form_;
+};
+
+TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent), boxes_(boxes), layout_(kDesignedClientSize) {
+  setObjectName(QStringLiteral("Fbrimtal_F"));
+  setWindowTitle(QStringLiteral("Fbrimtal_F"));
+  setFont(FormFont());
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+
+  Label1 = new QLabel(QStringLiteral("sources"), this);
+  MmSrcs = new QPlainTextEdit(this);
+  LbTraite = new QLabel(QStringLiteral("traite : "), this);
+  MmRes = new QPlainTextEdit(this);
+  GO = new QPushButton(QStringLiteral("GO!"), this);
+  LBxErr = new QListWidget(this);
+  EdStop = new QLineEdit(this);
+  CbCible = new QComboBox(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
+  LbTraite->setObjectName(QStringLiteral("LbTraite"));
+  MmRes->setObjectName(QStringLiteral("MmRes"));
+  GO->setObjectName(QStringLiteral("GO"));
+  LBxErr->setObjectName(QStringLiteral("LBxErr"));
+  EdStop->setObjectName(QStringLiteral("EdStop"));
+  CbCible->setObjectName(QStringLiteral("CbCible"));
+
+  layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
+  layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
+  layout_.Place(LbTraite, QRect(6, 90, 32, 13), kAnchorLeft | kAnchorTop);
+  layout_.Place(MmRes, QRect(4, 118, 703, 165), kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  layout_.Place(GO, QRect(8, 362, 75, 25), kAnchorLeft | kAnchorBottom);
+  layout_.Place(LBxErr, QRect(4, 290, 703, 67), kAnchorLeft | kAnchorRight | kAnchorBottom);
+  layout_.Place(EdStop, QRect(580, 86, 121, 21), kAnchorLeft | kAnchorTop);
+  layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
+
+  MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MmRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MmRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LbTraite->setBuddy(MmSrcs);
+  LBxErr->setUniformItemSizes(true);
+  CbCible->addItem(QStringLiteral("Windows"));
+  CbCible->addItem(QStringLiteral("GNU (gfortran)"));
+  CbCible->setToolTip(QStringLiteral("Compilateur de la biblioth\u00e8que"));
+
+  setTabOrder(MmSrcs, MmRes);
+  setTabOrder(MmRes, GO);
+  setTabOrder(GO, LBxErr);
+  setTabOrder(LBxErr, EdStop);
+  setTabOrder(EdStop, CbCible);
+
+  connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
+  move(kDesignedPosition);
+  resize(kDesignedClientSize);
+  FormCreate();
+}
+
+TFbrimtal_F::~TFbrimtal_F() { FormDestroy(); }
+
+void TFbrimtal_F::FormCreate() {
+  MmSrcs->setPlainText(QString::fromLatin1(kDefaultPatterns[0]) + "\n" + QString::fromLatin1(kDefaultPatterns[1]));
+}
+
+void TFbrimtal_F::FormDestroy() {
+  // The argument table lives in each run's state and goes with it; nothing is saved.
+}
+
+void TFbrimtal_F::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layout_.Apply(size());
+  // Labels take the size of their caption.
+  Label1->adjustSize();
+  LbTraite->adjustSize();
+}
+
+void TFbrimtal_F::closeEvent(QCloseEvent* event) {
+  // The run's state is on the stack below the event loop: close once it has ended.
+  if (running_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void TFbrimtal_F::SetStatus(const QString& text) {
+  LbTraite->setText(text);
+  LbTraite->adjustSize();
+}
+
+void TFbrimtal_F::AddErrorLine(const QString& line) {
+  auto* item = new QListWidgetItem(line, LBxErr);
+  item->setSizeHint(QSize(item->sizeHint().width(), kErrorItemHeight));
+}
+
+void TFbrimtal_F::GOClick() {
+  // Events are handled inside a run (busy cursor, read retries, message boxes): a second
+  // click must not start a second run on the same state.
+  if (running_) return;
+  running_ = true;
+  GO->setEnabled(false);
+
+  MmRes->clear();
+  const std::string patternText = EncodeCp1252(MmSrcs->toPlainText().replace('\n', QStringLiteral("\r\n")));
+  RunOptions options;
+  options.stopName = EncodeCp1252(EdStop->text());
+  options.target = CbCible->currentIndex() == 1 ? OutputTarget::Gnu : OutputTarget::Default;
+  DiskSourceStore store;
+  Host host(*this);
+  ConversionRun run(store, host, options);
+  try {
+    const QString result = DecodeCp1252(run.Run(patternText));
+    QGuiApplication::clipboard()->setText(result);
+    MmRes->setPlainText(QString(result).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    boxes_.ShowMessage(this, DecodeCp1252(FinalMessage(run.FileCount)));
+  } catch (const FileError& error) {
+    boxes_.ShowError(this, DecodeCp1252(error.what()));
+  } catch (const std::exception& error) {
+    boxes_.ShowError(this, QString::fromLocal8Bit(error.what()));
+  }
+
+  running_ = false;
+  GO->setEnabled(true);
+  if (closeRequested_) close();
+}
+
+}  // namespace brimtal

@@ -1,0 +1,61 @@
+// The program's one window: source patterns, the status of a run, the result text and the
+// list of files whose header could not be read.
+#pragma once
+
+#include <QWidget>
+
+#include "app/brimtal_f/anchored_layout.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace brimtal {
+
+class MessageBoxes;
+
+class TFbrimtal_F : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFbrimtal_F(MessageBoxes& boxes, QWidget* parent = nullptr);
+  ~TFbrimtal_F() override;
+
+  // A run over the patterns of MmSrcs. Does nothing while a run is in progress.
+  void GOClick();
+  bool Running() const { return running_; }
+
+  static constexpr QPoint kDesignedPosition{351, 114};
+  static constexpr QSize kDesignedClientSize{710, 400};
+  static const char* const kDefaultPatterns[2];
+
+  QLabel* Label1;
+  QPlainTextEdit* MmSrcs;
+  QLabel* LbTraite;
+  QPlainTextEdit* MmRes;
+  QPushButton* GO;
+  QListWidget* LBxErr;
+  QLineEdit* EdStop;
+  QComboBox* CbCible;  // the library's toolchain: the default output, or gfortran's
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void SetStatus(const QString& text);
+  void AddErrorLine(const QString& line);
+  class Host;
+
+  MessageBoxes& boxes_;
+  AnchoredLayout layout_;
+  bool running_ = false;
+  bool closeRequested_ = false;
+};
+
+}  // namespace brimtal
