@@ -8,38 +8,72 @@ namespace brimtal {
 
 namespace {
 
-std::string KeyOf(std::string_view name) { return Trim(UpperCase(name)); }
+constexpr size_t kIndexedFrom = 32;
 
-std::string Field(std::string value) {
-  if (value.size() > kTargFieldLength) value.resize(kTargFieldLength);
-  return value;
+bool IsKeyForm(std::string_view name) {
+  if (name.empty() || IsWhite(name.front()) || IsWhite(name.back())) return false;
+  for (char c : name)
+    if (c >= 'a' && c <= 'z') return false;
+  return true;
+}
+
+// The name upper-cased and trimmed; names that are so already (the usual case) are not copied.
+std::string_view KeyOf(std::string_view name, std::string& buffer) {
+  if (IsKeyForm(name)) return name;
+  buffer.assign(TrimView(name));
+  UpperCaseInPlace(buffer);
+  return buffer;
+}
+
+// Stores at most the first 64 characters.
+void SetField(std::string& field, std::string_view value) {
+  field.assign(value.substr(0, kTargFieldLength));
 }
 
 }  // namespace
 
+int ArgTable::IndexOfKey(std::string_view key) const {
+  if (!index_.empty()) {
+    auto found = index_.find(std::string(key));
+    return found == index_.end() ? -1 : found->second;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].key == key) return static_cast<int>(i);
+  return -1;
+}
+
 int ArgTable::FindArg(std::string_view name) const {
-  const std::string key = KeyOf(name);
-  if (key.empty()) return -1;
-  auto found = index_.find(key);
-  return found == index_.end() ? -1 : found->second;
+  std::string buffer;
+  const std::string_view key = KeyOf(name, buffer);
+  return key.empty() ? -1 : IndexOfKey(key);
 }
 
 void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper) {
-  const std::string key = KeyOf(name);
+  std::string buffer;
+  const std::string_view key = KeyOf(name, buffer);
   if (key.empty()) return;
-  auto [found, added] = index_.try_emplace(key, static_cast<int>(entries_.size()));
-  if (added) {
-    Entry entry{key, Targ{}};
-    entry.arg.Name = Field(IsPascalReservedWord(key) ? key + "_" : key);
+  int index = IndexOfKey(key);
+  if (index < 0) {
+    index = static_cast<int>(entries_.size());
+    Entry entry{std::string(key), Targ{}};
+    SetField(entry.arg.Name, key);
+    if (IsPascalReservedWord(key)) SetField(entry.arg.Name, entry.key + "_");
     entries_.push_back(std::move(entry));
+    if (entries_.size() == kIndexedFrom) {
+      for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, static_cast<int>(i));
+    } else if (entries_.size() > kIndexedFrom) {
+      index_.emplace(entries_.back().key, index);
+    }
   }
   if (type.empty()) return;
 
-  Targ& arg = entries_[static_cast<size_t>(found->second)].arg;
+  Targ& arg = entries_[static_cast<size_t>(index)].arg;
   arg.IsCharacter = type.substr(0, 9) == "CHARACTER";
-  arg.FortranType = Field(UpperCase(type));
-  arg.Spec = Field(UpperCase(suffix));
-  arg.PascalType = Field(mapper.MapType(arg));
+  SetField(arg.FortranType, type);
+  UpperCaseInPlace(arg.FortranType);
+  SetField(arg.Spec, suffix);
+  UpperCaseInPlace(arg.Spec);
+  SetField(arg.PascalType, mapper.MapType(arg));
 }
 
 bool ArgTable::HasCharacterArg() const {

@@ -43,7 +43,10 @@ class ArgTable {
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
+  int IndexOfKey(std::string_view key) const;
+
   std::vector<Entry> entries_;
+  // Only for long argument lists; a short one is searched in order, which is faster.
   std::unordered_map<std::string, int> index_;
 };
 

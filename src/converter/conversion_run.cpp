@@ -19,7 +19,26 @@ void ConversionRun::AddErrorLine(const std::string& line) {
   host_.AddErrorLine(line);
 }
 
+namespace {
+
+constexpr std::string_view kResultTitle = "Liste des types tableaux \xE0 cr\xE9" "er :\r\n";
+// About what one file adds to the interface text, to grow it once per listing.
+constexpr size_t kInterfaceBytesPerFile = 1024;
+
+}  // namespace
+
 std::string ConversionRun::Run(std::string_view patternText) {
+  Execute(patternText);
+  std::string result;
+  for (std::string_view piece : ResultPieces()) result.append(piece);
+  return result;
+}
+
+std::vector<std::string_view> ConversionRun::ResultPieces() const {
+  return {kResultTitle, ArrayTypeList(), "\r\n\r\n", InterfaceText, "\r\n", ImplementationText};
+}
+
+void ConversionRun::Execute(std::string_view patternText) {
   FileCount = 0;
   ImplementationText = "implementation\r\n";
   InterfaceText = "interface\r\n";
@@ -38,6 +57,7 @@ std::string ConversionRun::Run(std::string_view patternText) {
     InterfaceText += "\r\n\r\n// FICHIERS DE : " + folder + "\r\n\r\n";
 
     const std::string listing = store_.ListSources(pattern);
+    InterfaceText.reserve(InterfaceText.size() + static_cast<size_t>(CountChar(listing, '\n') + 1) * kInterfaceBytesPerFile);
     std::string_view files = listing;
     for (;;) {
       const std::string name = Trim(SplitLine(files));
@@ -47,15 +67,6 @@ std::string ConversionRun::Run(std::string_view patternText) {
       ConvertFile(FullPath, FilePart(name, kPartBareName), nativeFolder + name);
     }
   }
-
-  std::string result = "Liste des types tableaux \xE0 cr\xE9" "er :\r\n";
-  result.reserve(result.size() + ArrayTypeList().size() + InterfaceText.size() + ImplementationText.size() + 8);
-  result += ArrayTypeList();
-  result += "\r\n\r\n";
-  result += InterfaceText;
-  result += "\r\n";
-  result += ImplementationText;
-  return result;
 }
 
 std::string FinalMessage(int fileCount) {

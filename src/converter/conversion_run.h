@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/arg_table.h"
 #include "converter/output_target.h"
@@ -29,6 +30,12 @@ class ConversionRun {
   // The run: patterns one per CR LF line, trimmed, up to the first blank one. Returns the
   // result text. A file that cannot be read or written ends the run with a FileError.
   std::string Run(std::string_view patternText);
+  // The same run, leaving the result text in its pieces (see ResultPieces), for a caller
+  // that writes it out without joining it first.
+  void Execute(std::string_view patternText);
+  // The result text of the last run, in order: its title line, ArrayTypeList, an empty
+  // line, InterfaceText, CR LF and ImplementationText.
+  std::vector<std::string_view> ResultPieces() const;
 
   // Converts one file: rewrites it with a new export block and appends its Pascal
   // declarations, or adds an error line when its header cannot be read. nativePath is

@@ -53,7 +53,8 @@ class ConversionRun::FileConversion {
       }
       StatementEcho += "\r\n";
       StatementEcho += yielded;
-      const std::string statement = UpperCase(TrimView(yielded));
+      // The reader's statements are upper case already.
+      const std::string_view statement = TrimView(yielded);
       Step step;
       if (HeaderPos == 0) {
         HeaderPos = reader.ReadPos();
@@ -83,7 +84,8 @@ class ConversionRun::FileConversion {
   std::string StatementEcho;
 
  private:
-  Step HeaderBranch(std::string statement) {
+  Step HeaderBranch(std::string_view header) {
+    std::string statement(header);
     if (statement.compare(0, 10, "SUBROUTINE") == 0) {
       run_.IsFunction = false;
       statement.erase(0, 10);
@@ -109,7 +111,7 @@ class ConversionRun::FileConversion {
     return Step::Continue;
   }
 
-  Step DeclarationBranch(const std::string& statement) {
+  Step DeclarationBranch(std::string_view statement) {
     std::string normalized = NormalizeBlanks(statement);
     for (char& c : normalized)
       if (c == '\t') c = ' ';
@@ -207,11 +209,10 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   if (!conversion.ReadRoutine(FileText, FullPath)) return;
   conversion.TypeImplicitly();
 
-  const std::string block = FortranExportBlock(BareName, IsFunction, ArgList, options_.target);
-  std::string newText;
-  newText.reserve(kBlockStart.size() + block.size() + kBlockEnd.size() + FileText.size());
-  newText.append(kBlockStart).append(block).append(kBlockEnd).append(FileText);
-  store_.RewriteSource(nativePath, newText);
+  std::string block(kBlockStart);
+  block += FortranExportBlock(BareName, IsFunction, ArgList, options_.target);
+  block += kBlockEnd;
+  store_.RewriteSource(nativePath, block, FileText);
 
   // One declaration per entry: a second file of the same routine would not compile in Pascal.
   const std::string entryName = IsFunction ? "FUNC_" + BareName : BareName;

@@ -8,11 +8,11 @@ std::string PascalParamList(const ArgTable& args, bool withLengths) {
   std::string parameters, lengths;
   for (const auto& entry : args) {
     const Targ& arg = entry.arg;
-    if (arg.IsCharacter) lengths += ",l__" + arg.Name;
-    parameters += "var " + arg.Name + ":" + arg.PascalType + ";";
+    if (arg.IsCharacter) lengths.append(",l__").append(arg.Name);
+    parameters.append("var ").append(arg.Name).append(":").append(arg.PascalType).append(";");
   }
   // Compilers pass the hidden lengths as size_t: pointer-sized.
-  if (withLengths && !lengths.empty()) parameters += lengths.substr(1) + ":NativeInt;";
+  if (withLengths && !lengths.empty()) parameters.append(lengths, 1, std::string::npos).append(":NativeInt;");
   if (!parameters.empty()) parameters.pop_back();
   return parameters;
 }
@@ -21,8 +21,8 @@ std::string PascalCallList(const ArgTable& args) {
   std::string call, lengths;
   for (const auto& entry : args) {
     const Targ& arg = entry.arg;
-    if (arg.IsCharacter) lengths += ",length(" + arg.Name + ")";
-    call += "," + arg.Name;
+    if (arg.IsCharacter) lengths.append(",length(").append(arg.Name).append(")");
+    call.append(",").append(arg.Name);
   }
   call += lengths;
   if (!call.empty()) call.erase(0, 1);

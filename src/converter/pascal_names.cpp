@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "support/text_utils.h"
 
@@ -27,8 +26,11 @@ constexpr std::array<std::string_view, 67> kReservedWords = {
 }  // namespace
 
 bool IsPascalReservedWord(std::string_view name) {
-  const std::string upper = UpperCase(name);
-  return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper));
+  constexpr size_t kLongest = 14;  // "INITIALIZATION", "RESOURCESTRING"
+  if (name.size() < 2 || name.size() > kLongest) return false;
+  char upper[kLongest];
+  for (size_t i = 0; i < name.size(); ++i) upper[i] = UpperChar(name[i]);
+  return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper, name.size()));
 }
 
 }  // namespace brimtal

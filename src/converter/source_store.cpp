@@ -18,8 +18,8 @@ std::string DiskSourceStore::ReadSource(const std::string& path) {
   return text;
 }
 
-void DiskSourceStore::RewriteSource(const std::string& path, const std::string& text) {
-  if (!dryRun_) WriteFileText(text, path);
+void DiskSourceStore::RewriteSource(const std::string& path, std::string_view block, std::string_view text) {
+  if (!dryRun_) WriteFileText({block, text}, path);
 }
 
 }  // namespace brimtal

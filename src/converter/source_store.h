@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brimtal {
 
@@ -12,8 +13,9 @@ class SourceStore {
   virtual std::string ListSources(const std::string& pattern) = 0;
   // The whole file; empty for a missing file. Raises FileError when it cannot be read.
   virtual std::string ReadSource(const std::string& path) = 0;
-  // Replaces the file's content. Raises FileError when it cannot be written.
-  virtual void RewriteSource(const std::string& path, const std::string& text) = 0;
+  // Replaces the file's content with the block followed by the text. Raises FileError
+  // when it cannot be written.
+  virtual void RewriteSource(const std::string& path, std::string_view block, std::string_view text) = 0;
 };
 
 // The files on disk. A dry run reads and lists them but rewrites nothing.
@@ -22,7 +24,7 @@ class DiskSourceStore : public SourceStore {
   explicit DiskSourceStore(bool dryRun = false) : dryRun_(dryRun) {}
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
-  void RewriteSource(const std::string& path, const std::string& text) override;
+  void RewriteSource(const std::string& path, std::string_view block, std::string_view text) override;
 
  private:
   bool dryRun_;

@@ -45,22 +45,22 @@ std::string_view StatementReader::NextLine() {
   return line;
 }
 
-std::string StatementReader::NextSourceLine() {
-  std::string_view line;
-  bool tookLine = false;
+void StatementReader::NextSourceLine(std::string& line) {
+  std::string_view taken;
   while (!AtEnd()) {
-    line = NextLine();
-    tookLine = true;
-    if (!line.empty() && !IsCommentStart(line[0])) break;
+    taken = NextLine();
+    if (!taken.empty() && !IsCommentStart(taken[0])) break;
   }
-  return tookLine ? UpperCase(line) : std::string();
+  line.assign(taken);
+  UpperCaseInPlace(line);
 }
 
 std::string StatementReader::NextStatement() {
   std::string statement;
+  std::string& line = line_;
   for (;;) {
     SavedReadPos_ = ReadPos_;
-    std::string line = NextSourceLine();
+    NextSourceLine(line);
     StripQuoted('\'', line);
     StripQuoted('"', line);
     size_t bang = line.find('!');
@@ -76,7 +76,8 @@ std::string StatementReader::NextStatement() {
       ReadPos_ = SavedReadPos_;
       return statement;
     } else {
-      line = Trim(line);
+      const std::string_view trimmed = TrimView(line);
+      line.assign(trimmed.data(), trimmed.size());
     }
 
     if (!line.empty()) {

@@ -34,9 +34,10 @@ class StatementReader {
   std::string_view NextLine();
   // The next line that is not a comment line, upper-cased; at the end of the text, the last
   // line taken whatever it holds.
-  std::string NextSourceLine();
+  void NextSourceLine(std::string& line);
 
   std::string_view text_;
+  std::string line_;  // reused from line to line
   size_t pos_ = 0;
   size_t lastLineStart_ = 0;
   bool pushedBack_ = false;

@@ -60,14 +60,40 @@ std::string CharLength(std::string_view suffix) {
 TypeMapper::TypeMapper(OutputTarget target)
     : pascalNames_(target == OutputTarget::Gnu ? &GnuPascalTypeNames : &PascalTypeNames) {}
 
-std::string TypeMapper::MapType(const Targ& arg) {
-  const std::string joined = arg.FortranType + arg.Spec;
-  for (size_t row = 0; row < kTypeRows; ++row)
-    if (joined == FortranTypeNames[row]) return std::string((*pascalNames_)[row]);
+namespace {
 
-  const std::string compared = arg.FortranType + " ";
+// FortranType + Spec equals the row's text.
+bool JoinedEquals(const Targ& arg, std::string_view row) {
+  const std::string_view type = arg.FortranType, spec = arg.Spec;
+  return type.size() + spec.size() == row.size() && row.substr(0, type.size()) == type &&
+         row.substr(type.size()) == spec;
+}
+
+// The row's text stands at the start of FortranType + " ".
+bool StandsAtStart(const Targ& arg, std::string_view row) {
+  const std::string_view type = arg.FortranType;
+  if (row.size() > type.size() + 1) return false;
+  if (row.size() == type.size() + 1) return row.back() == ' ' && row.substr(0, type.size()) == type;
+  return type.substr(0, row.size()) == row;
+}
+
+}  // namespace
+
+std::string TypeMapper::MapType(const Targ& arg) {
+  answerKey_.assign(arg.FortranType).append(1, '\0').append(arg.Spec);
+  auto found = answers_.find(answerKey_);
+  if (found != answers_.end()) return found->second;
+  std::string answer = Map(arg);
+  answers_.emplace(answerKey_, answer);
+  return answer;
+}
+
+std::string TypeMapper::Map(const Targ& arg) {
+  for (size_t row = 0; row < kTypeRows; ++row)
+    if (JoinedEquals(arg, FortranTypeNames[row])) return std::string((*pascalNames_)[row]);
+
   for (size_t row = 0; row < kTypeRows; ++row) {
-    if (compared.compare(0, FortranTypeNames[row].size(), FortranTypeNames[row]) != 0) continue;
+    if (!StandsAtStart(arg, FortranTypeNames[row])) continue;
     const std::string_view element = (*pascalNames_)[row];
     if (element == "char") return "char" + CharLength(arg.Spec);
     if (!arg.Spec.empty() && arg.Spec[0] == '(') {

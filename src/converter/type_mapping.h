@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "converter/output_target.h"
 
@@ -36,7 +37,13 @@ class TypeMapper {
   std::string ArrayTypeList = ";";
 
  private:
+  std::string Map(const Targ& arg);
+
   const std::array<std::string_view, kTypeRows>* pascalNames_;
+  // Answers already given in this run: a type and suffix always map to the same name, and
+  // an array name given once is in ArrayTypeList already.
+  std::unordered_map<std::string, std::string> answers_;
+  std::string answerKey_;
 };
 
 }  // namespace brimtal

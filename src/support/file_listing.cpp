@@ -35,10 +35,13 @@ std::string NativeFolder(const std::string& folder) {
   return native;
 }
 
-bool SearchOrder(const std::string& a, const std::string& b) {
-  std::string upperA = UpperCase(a), upperB = UpperCase(b);
-  if (upperA != upperB) return upperA < upperB;
-  return a < b;
+// Names sorted by their upper-cased bytes, ties by the bytes themselves.
+void SortAsASearchDoes(std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(UpperCase(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 int AttributesOf(const std::string& name, bool found, const struct stat& status) {
@@ -121,7 +124,7 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
   names.erase(std::remove_if(names.begin(), names.end(),
                              [&](const std::string& name) { return !MatchesWildcard(name, mask); }),
               names.end());
-  std::sort(names.begin(), names.end(), SearchOrder);
+  SortAsASearchDoes(names);
 
   for (const std::string& name : names) {
     struct stat status {};

@@ -51,6 +51,13 @@ long SystemFileSystem::Write(int fd, const char* buffer, size_t count) {
   return n < 0 ? -errno : static_cast<long>(n);
 }
 
+long SystemFileSystem::WriteGather(int fd, const struct iovec* pieces, int count) {
+  ssize_t n;
+  do n = ::writev(fd, pieces, count);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : static_cast<long>(n);
+}
+
 int SystemFileSystem::Sync(int fd) { return Result(::fdatasync(fd)); }
 
 int SystemFileSystem::Close(int fd) { return Result(::close(fd)); }

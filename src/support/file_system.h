@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class FileSystem {
   virtual int MakeTemp(std::string& pathTemplate) = 0;
   virtual long Read(int fd, char* buffer, size_t count) = 0;
   virtual long Write(int fd, const char* buffer, size_t count) = 0;
+  // Writes the pieces in one call; returns the bytes written, which may stop short.
+  virtual long WriteGather(int fd, const struct iovec* pieces, int count) = 0;
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
   virtual int FileStatus(int fd, struct stat& status) = 0;
@@ -41,6 +44,7 @@ class SystemFileSystem : public FileSystem {
   int MakeTemp(std::string& pathTemplate) override;
   long Read(int fd, char* buffer, size_t count) override;
   long Write(int fd, const char* buffer, size_t count) override;
+  long WriteGather(int fd, const struct iovec* pieces, int count) override;
   int Sync(int fd) override;
   int Close(int fd) override;
   int FileStatus(int fd, struct stat& status) override;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "support/clock.h"
 #include "support/file_error.h"
@@ -79,19 +81,28 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-int WriteAll(FileSystem& fs, int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    long n = fs.Write(fd, text.data() + done, text.size() - done);
+int WriteAll(FileSystem& fs, int fd, const TextPieces& pieces) {
+  std::vector<struct iovec> left;
+  for (std::string_view piece : pieces)
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  size_t first = 0;
+  while (first < left.size()) {
+    long n = fs.WriteGather(fd, left.data() + first, static_cast<int>(std::min<size_t>(left.size() - first, IOV_MAX)));
     if (n < 0) return static_cast<int>(n);
     if (n == 0) return -EIO;
-    done += static_cast<size_t>(n);
+    // A short write: skip what went out and go on from there.
+    size_t written = static_cast<size_t>(n);
+    while (first < left.size() && written >= left[first].iov_len) written -= left[first++].iov_len;
+    if (first < left.size()) {
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + written;
+      left[first].iov_len -= written;
+    }
   }
   return 0;
 }
 
 // A target that is no regular file (a terminal, /dev/null, a pipe) is written where it is.
-int WriteInPlace(FileSystem& fs, const std::string& target, const std::string& text) {
+int WriteInPlace(FileSystem& fs, const std::string& target, const TextPieces& text) {
   int fd = fs.Open(target, O_WRONLY | O_TRUNC | O_NOCTTY, 0);
   if (fd < 0) return fd;
   int result = WriteAll(fs, fd, text);
@@ -99,7 +110,9 @@ int WriteInPlace(FileSystem& fs, const std::string& target, const std::string& t
   return result != 0 ? result : closed;
 }
 
-int WriteReplacing(FileSystem& fs, const std::string& target, const std::string& text) {
+bool durableWrites = true;
+
+int WriteReplacing(FileSystem& fs, const std::string& target, const TextPieces& text) {
   struct stat status {};
   const bool exists = fs.Status(target, status) == 0;
   if (exists) {
@@ -118,9 +131,11 @@ int WriteReplacing(FileSystem& fs, const std::string& target, const std::string&
   if (fd < 0) return fd;
 
   int result = WriteAll(fs, fd, text);
-  if (result == 0) result = fs.Sync(fd);
+  if (result == 0 && DurableWrites()) result = fs.Sync(fd);
   if (result == 0) result = fs.ChangeMode(fd, mode);
-  if (result == 0 && exists && (status.st_uid != ::geteuid() || status.st_gid != ::getegid()))
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  if (result == 0 && exists && (status.st_uid != user || status.st_gid != group))
     fs.ChangeOwner(fd, status.st_uid, status.st_gid);  // keeps the owner where we may; not an error otherwise
   int closed = fs.Close(fd);
   if (result == 0) result = closed;
@@ -130,6 +145,10 @@ int WriteReplacing(FileSystem& fs, const std::string& target, const std::string&
 }
 
 }  // namespace
+
+bool DurableWrites() { return durableWrites; }
+
+void SetDurableWrites(bool durable) { durableWrites = durable; }
 
 void ReadFileText(const std::string& path, int openMode, std::string& text) {
   text.clear();
@@ -147,10 +166,14 @@ void ReadFileText(const std::string& path, int openMode, std::string& text) {
 }
 
 void WriteFileText(const std::string& text, const std::string& path) {
+  WriteFileText(TextPieces{std::string_view(text)}, path);
+}
+
+void WriteFileText(const TextPieces& pieces, const std::string& path) {
   FileSystem& fs = CurrentFileSystem();
   std::string target;
   int result = ResolveLinks(fs, path, target);
-  if (result == 0) result = WriteReplacing(fs, target, text);
+  if (result == 0) result = WriteReplacing(fs, target, pieces);
   if (result != 0) throw FileError(path, SystemReason(-result));
 }
 

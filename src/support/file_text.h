@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace brimtal {
 
@@ -24,10 +26,20 @@ constexpr int kReadRetryWaitMs = 100;
 void ReadFileText(const std::string& path, int openMode, std::string& text);
 
 // Replaces the file's content with the text without ever leaving it half-written: the text
-// goes to a temporary file beside the target, which is flushed, given the target's
+// goes to a temporary file beside the target, which is written whole, flushed to the disk,
+// given the target's
 // permissions and renamed over it (a symbolic link is followed to the file it names).
 // A read-only target is refused. Any failure removes the temporary file, leaves the target
 // as it was and raises a FileError naming the path and the system's reason.
 void WriteFileText(const std::string& text, const std::string& path);
+// The same with the text given in pieces, written one after the other.
+using TextPieces = std::vector<std::string_view>;
+void WriteFileText(const TextPieces& pieces, const std::string& path);
+
+// On by default: every write is flushed to the disk before it replaces the target, so that
+// the new content survives a power cut too. Off, the rewrite is still atomic for every
+// other failure, and several times faster on a tree of thousands of files.
+bool DurableWrites();
+void SetDurableWrites(bool durable);
 
 }  // namespace brimtal

@@ -1,5 +1,7 @@
 #include "helpers/faulty_file_system.h"
 
+#include <algorithm>
+
 namespace brimtal::testing {
 
 void FaultyFileSystem::Fail(FileOperation operation, const std::string& pathPart, int errorNumber) {
@@ -40,6 +42,13 @@ long FaultyFileSystem::Read(int fd, char* buffer, size_t count) {
 long FaultyFileSystem::Write(int fd, const char* buffer, size_t count) {
   if (int error = CheckFd(FileOperation::Write, fd)) return error;
   return SystemFileSystem::Write(fd, buffer, count);
+}
+
+long FaultyFileSystem::WriteGather(int fd, const struct iovec* pieces, int count) {
+  if (int error = CheckFd(FileOperation::Write, fd)) return error;
+  if (writeLimit_ == 0 || count == 0) return SystemFileSystem::WriteGather(fd, pieces, count);
+  const size_t length = std::min(writeLimit_, pieces[0].iov_len);
+  return SystemFileSystem::Write(fd, static_cast<const char*>(pieces[0].iov_base), length);
 }
 
 int FaultyFileSystem::Sync(int fd) {

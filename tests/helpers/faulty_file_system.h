@@ -22,6 +22,9 @@ class FaultyFileSystem : public SystemFileSystem {
   int MakeTemp(std::string& pathTemplate) override;
   long Read(int fd, char* buffer, size_t count) override;
   long Write(int fd, const char* buffer, size_t count) override;
+  long WriteGather(int fd, const struct iovec* pieces, int count) override;
+  // Lets every gathered write take at most this many bytes, as a full pipe or disk may.
+  void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
   int Sync(int fd) override;
   int Close(int fd) override;
   int ChangeMode(int fd, mode_t mode) override;
@@ -41,6 +44,7 @@ class FaultyFileSystem : public SystemFileSystem {
   Fault faults_[10];
   int calls_[10] = {};
   std::string openPaths_[1024];
+  size_t writeLimit_ = 0;
 };
 
 }  // namespace brimtal::testing

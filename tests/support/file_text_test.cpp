@@ -167,6 +167,29 @@ TEST(WriteFileText, AnyFailureLeavesTheOriginalAndNoTemporaryFile) {
   }
 }
 
+TEST(WriteFileText, PiecesGoOutWholeThroughShortWrites) {
+  TempFolder folder;
+  FaultyFileSystem fs;
+  fs.LimitWrites(3);
+  ScopedFileSystem useFs(fs);
+  WriteFileText({"block\n", "", "the rest of the text"}, folder / "x.f");
+  EXPECT_EQ(folder.Read("x.f"), "block\nthe rest of the text");
+}
+
+TEST(WriteFileText, FlushesToTheDiskUnlessToldNotTo) {
+  TempFolder folder;
+  FaultyFileSystem fs;
+  ScopedFileSystem useFs(fs);
+  EXPECT_TRUE(DurableWrites());
+  WriteFileText("a", folder / "x.f");
+  EXPECT_EQ(fs.Calls(FileOperation::Sync), 1);
+  SetDurableWrites(false);
+  WriteFileText("b", folder / "x.f");
+  SetDurableWrites(true);
+  EXPECT_EQ(fs.Calls(FileOperation::Sync), 1);
+  EXPECT_EQ(folder.Read("x.f"), "b");
+}
+
 TEST(WriteFileText, WritesDevicesInPlace) {
   EXPECT_NO_THROW(WriteFileText("discarded", "/dev/null"));
   struct stat status {};

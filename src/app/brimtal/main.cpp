@@ -54,13 +54,16 @@ int main(int argc, char** argv) {
                "brimtal"};
   std::string stopName, outputPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
-  bool dryRun = false, quiet = false;
+  bool dryRun = false, quiet = false, noSync = false;
   app.add_option("--stop", stopName, "Say \"trouvé\" before converting the file whose name (without extension) is NAME")
       ->option_text("NAME");
   app.add_option("--output", outputPath, "Write the result text to FILE instead of standard output")
       ->option_text("FILE");
   app.add_flag("--dry-run", dryRun, "Do everything but rewrite the source files");
   app.add_flag("--quiet", quiet, "No progress line and no final count");
+  app.add_flag("--no-sync", noSync,
+               "Do not flush each rewritten file to the disk before it replaces the original (faster; a power "
+               "cut may then lose a rewrite)");
   auto* fileOption = app.add_option("--patterns-file", patternsFile, "Take the patterns from the lines of FILE")
                          ->option_text("FILE");
   app.add_option("--target", target, "default: Windows compilers and lapacklib.dll; gnu: gfortran and lapacklib")
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   }
 
   brimtal::SupportSession session;
+  brimtal::SetDurableWrites(!noSync);
   brimtal::TerminalHost host(stderr, !quiet && isatty(STDERR_FILENO));
   brimtal::DiskSourceStore store(dryRun);
   brimtal::RunOptions options;
@@ -110,11 +114,15 @@ int main(int argc, char** argv) {
   brimtal::ConversionRun run(store, host, options);
 
   try {
-    const std::string result = run.Run(patternText);
+    run.Execute(patternText);
+    const std::vector<std::string_view> result = run.ResultPieces();
     if (!outputPath.empty()) {
       brimtal::WriteFileText(result, outputPath);
-    } else if (std::fwrite(result.data(), 1, result.size(), stdout) != result.size() || std::fflush(stdout) != 0) {
-      throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
+    } else {
+      for (std::string_view piece : result)
+        if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
+          throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
+      if (std::fflush(stdout) != 0) throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
     }
   } catch (const brimtal::FileError& error) {
     host.PrintLine("brimtal: " + std::string(error.what()));

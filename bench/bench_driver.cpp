@@ -1,0 +1,118 @@
+// Times two commands alternately over the same tree and reports medians of wall and CPU
+// time, their ratio and the peak memory of the first; then, for trees replicated several
+// times, the time per file of the first command.
+//
+//   bench_driver [--no-sync] RUNS TOOL BASELINE FOLDER PATTERN...  (one comparison)
+//   bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...       (one size of the scaling run)
+// --no-sync is passed on to both commands.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Measure {
+  double wall = 0, cpu = 0;
+  long peakKb = 0;
+};
+
+Measure RunOnce(const std::vector<std::string>& command, const std::string& folder) {
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    std::vector<char*> argv;
+    for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "%s failed (status %d)\n", command[0].c_str(), status);
+    std::exit(1);
+  }
+  Measure m;
+  m.wall = std::chrono::duration<double>(end - start).count();
+  m.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  m.peakKb = usage.ru_maxrss;
+  return m;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool scaling = argc > 1 && std::string(argv[1]) == "--scaling";
+  const bool noSync = argc > 1 && std::string(argv[1]) == "--no-sync";
+  const int first = (scaling || noSync) ? 2 : 1;
+  if (argc < first + 5) {
+    std::fprintf(stderr, "usage: bench_driver RUNS TOOL BASELINE FOLDER PATTERN...\n"
+                         "       bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...\n");
+    return 2;
+  }
+  const int runs = std::atoi(argv[first]);
+  const std::string tool = argv[first + 1];
+  const std::string other = argv[first + 2];
+  const std::string folder = argv[first + 3];
+  std::vector<std::string> patterns(argv + first + 4, argv + argc);
+  std::vector<std::string> toolCommand = {tool, "--quiet", "--output", folder + "/result.txt"};
+  if (noSync) toolCommand.push_back("--no-sync");
+  toolCommand.insert(toolCommand.end(), patterns.begin(), patterns.end());
+
+  if (scaling) {
+    const double files = std::atof(other.c_str());
+    RunOnce(toolCommand, folder);  // the first run adds the blocks; measure the steady state
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+      Measure m = RunOnce(toolCommand, folder);
+      wall.push_back(m.wall);
+      cpu.push_back(m.cpu);
+    }
+    std::printf("%8.0f files  wall %7.3f s  cpu %7.3f s  per file: wall %6.1f us  cpu %6.1f us\n", files,
+                Median(wall), Median(cpu), Median(wall) / files * 1e6, Median(cpu) / files * 1e6);
+    return 0;
+  }
+
+  std::vector<std::string> baselineCommand = {other};
+  if (noSync) baselineCommand.push_back("--no-sync");
+  baselineCommand.insert(baselineCommand.end(), patterns.begin(), patterns.end());
+  RunOnce(toolCommand, folder);
+  RunOnce(baselineCommand, folder);
+  std::vector<double> toolWall, toolCpu, baseWall, baseCpu;
+  long peakKb = 0;
+  for (int i = 0; i < runs; ++i) {
+    Measure a = RunOnce(toolCommand, folder);
+    Measure b = RunOnce(baselineCommand, folder);
+    toolWall.push_back(a.wall);
+    toolCpu.push_back(a.cpu);
+    baseWall.push_back(b.wall);
+    baseCpu.push_back(b.cpu);
+    peakKb = std::max(peakKb, a.peakKb);
+  }
+  if (noSync) std::printf("-- without flushing to the disk (--no-sync)\n");
+  std::printf("brimtal   wall %7.3f s  cpu %7.3f s   (median of %d)\n", Median(toolWall), Median(toolCpu), runs);
+  std::printf("baseline  wall %7.3f s  cpu %7.3f s\n", Median(baseWall), Median(baseCpu));
+  std::printf("ratio     wall %7.3f    cpu %7.3f     (target: cpu <= 1.2)\n", Median(toolWall) / Median(baseWall),
+              Median(toolCpu) / Median(baseCpu));
+  std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", peakKb / 1024.0);
+  return 0;
+}
