@@ -1,0 +1,58 @@
+// Any source text, converted in memory: no crash, the rewritten file is the block followed by
+// the text less its earlier block, and a second run over the result changes nothing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "converter/conversion_run.h"
+#include "converter/export_block.h"
+#include "helpers/memory_source_store.h"
+
+namespace {
+
+// The file is named after the routine its header names, so that headers get past the name check.
+std::string FileNameFor(const std::string& text) {
+  std::string upper;
+  for (char c : text.substr(0, 4096)) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  for (const char* keyword : {"SUBROUTINE", "FUNCTION"}) {
+    size_t at = upper.find(keyword);
+    if (at == std::string::npos) continue;
+    at += std::string(keyword).size();
+    while (at < upper.size() && upper[at] == ' ') ++at;
+    size_t end = at;
+    while (end < upper.size() && ((upper[end] >= 'A' && upper[end] <= 'Z') || (upper[end] >= '0' && upper[end] <= '9') || upper[end] == '_'))
+      ++end;
+    if (end > at) return text.substr(at, end - at) + ".f";
+  }
+  return "dgemm.f";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string path = "src/" + FileNameFor(text);
+  brimtal::testing::MemorySourceStore store;
+  brimtal::testing::RecordingHost host;
+  store.files[path] = text;
+  brimtal::RunOptions options;
+  options.target = (size > 0 && (data[size - 1] & 1)) ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
+  brimtal::ConversionRun run(store, host, options);
+
+  const std::string first = run.Run("src/*.f");
+  const std::string rewritten = store.files[path];
+  if (store.rewrites > 0) {
+    size_t start = 0, end = 0;
+    std::string expected = text;
+    if (brimtal::FindExportBlock(text, start, end)) expected.erase(start, end - start);
+    if (rewritten.size() < expected.size() || rewritten.compare(rewritten.size() - expected.size(), expected.size(), expected) != 0)
+      __builtin_trap();
+    if (rewritten.compare(0, brimtal::kBlockStart.size(), brimtal::kBlockStart) != 0) __builtin_trap();
+  } else if (rewritten != text) {
+    __builtin_trap();
+  }
+
+  const std::string second = run.Run("src/*.f");
+  if (second != first || store.files[path] != rewritten) __builtin_trap();
+  return 0;
+}

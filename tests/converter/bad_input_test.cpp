@@ -1,0 +1,201 @@
+// Hostile sources: each one has a defined outcome (converted, an error line, or skipped),
+// with no crash, no hang and nothing lost. docs/robustness.md lists the same table.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "converter/conversion_run.h"
+#include "converter/source_store.h"
+#include "helpers/memory_source_store.h"
+#include "helpers/temp_folder.h"
+#include "support/file_error.h"
+
+namespace brimtal {
+namespace {
+
+using testing::TempFolder;
+
+enum class Outcome { Converted, ErrorLine, Skipped, RunEnds };
+
+struct Hostile {
+  const char* what;
+  std::string fileName;
+  std::function<std::string()> text;
+  Outcome outcome;
+};
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string ManyArguments(size_t count) {
+  std::string header = "      SUBROUTINE MANY(", declaration = "      INTEGER ";
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      header += ',';
+      declaration += ',';
+    }
+    const std::string number = std::to_string(i);
+    header.append(1, 'A').append(number);
+    declaration.append(1, 'A').append(number);
+  }
+  return header + ")\n" + declaration + "\n      END\n";
+}
+
+const std::string kLongName(70, 'L');
+
+const std::vector<Hostile> kHostileSources = {
+    {"binary bytes and NULs", "bin.f", [] { return std::string("\x7F" "ELF\0\x01\xFF\xFE\n\0\0garbage\x80\n", 20); },
+     Outcome::ErrorLine},
+    {"only NULs and blanks", "nul.f", [] { return std::string("\0\0 \n\0\t\r\n", 8); }, Outcome::Skipped},
+    {"one 10 MB line", "big.f",
+     [] { return "      SUBROUTINE BIG(N)\n      X = 1" + Repeat(" + 1", 2500000) + "\n      INTEGER N\n      END\n"; },
+     Outcome::Converted},
+    {"CR-only line ends: one line", "cronly.f", [] { return std::string("      SUBROUTINE CRONLY(N)\r      INTEGER N\r      END\r"); },
+     Outcome::Converted},
+    {"mixed line ends", "mixed.f", [] { return std::string("      SUBROUTINE MIXED(N)\r\n      INTEGER N\n      END\r"); },
+     Outcome::Converted},
+    {"unterminated quote", "quote.f",
+     [] { return std::string("      SUBROUTINE QUOTE(N, C)\n      CHARACTER*4 C, 'ABC\n      INTEGER N\n      END\n"); },
+     Outcome::Converted},
+    {"unterminated bracket in a declaration", "brack.f",
+     [] { return std::string("      SUBROUTINE BRACK(N, X)\n      DOUBLE PRECISION X(N,\n      INTEGER N\n"); },
+     Outcome::Converted},
+    {"unterminated bracket in the header", "brack2.f", [] { return std::string("      SUBROUTINE BRACK2(N, X\n      END\n"); },
+     Outcome::Converted},
+    {"10,000 continuation lines", "cont.f",
+     [] { return "      SUBROUTINE CONT(N)\n      X = 1\n" + Repeat("     $ + 1\n", 10000) + "      INTEGER N\n      END\n"; },
+     Outcome::Converted},
+    {"a header with 1,000 arguments", "many.f", [] { return ManyArguments(1000); }, Outcome::Converted},
+    {"names of 65 characters and more", kLongName + ".f",
+     [] {
+       return "      DOUBLE PRECISION FUNCTION " + kLongName + "(" + std::string(80, 'X') + ")\n      INTEGER " +
+              std::string(80, 'X') + "\n      END\n";
+     },
+     Outcome::Converted},
+    {"non-ASCII bytes in names and comments", "caf\xE9.f",
+     [] { return std::string("* Donn\xE9" "es \xE0 la fran\xE7" "aise\n      SUBROUTINE CAF\xE9(N\xC9, M)\n      INTEGER N\xC9, M\n      END\n"); },
+     Outcome::Converted},
+    {"a header the tool does not take", "rec.f", [] { return std::string("      RECURSIVE SUBROUTINE REC(N)\n      END\n"); },
+     Outcome::ErrorLine},
+};
+
+Outcome Convert(const TempFolder& folder, const std::string& name, std::vector<std::string>& errorLines) {
+  DiskSourceStore store;
+  testing::RecordingHost host;
+  ConversionRun run(store, host);
+  const std::string before = folder.Read(name);
+  try {
+    run.Run(folder / "*.f");
+  } catch (const FileError&) {
+    EXPECT_EQ(folder.Read(name), before);
+    return Outcome::RunEnds;
+  }
+  errorLines = host.errorLines;
+  const std::string after = folder.Read(name);
+  if (!errorLines.empty()) {
+    EXPECT_EQ(after, before);
+    return Outcome::ErrorLine;
+  }
+  if (after == before) return Outcome::Skipped;
+  // Converted: the former text is all there, after the block.
+  EXPECT_EQ(after.rfind("c<ajout VORK>\n", 0), 0u);
+  EXPECT_EQ(after.substr(after.size() - before.size()), before);
+  EXPECT_EQ(run.FileCount, 1);
+  return Outcome::Converted;
+}
+
+TEST(BadInput, EveryHostileSourceHasADefinedOutcome) {
+  for (const Hostile& hostile : kHostileSources) {
+    TempFolder folder;
+    folder.Write(hostile.fileName, hostile.text());
+    std::vector<std::string> errorLines;
+    EXPECT_EQ(Convert(folder, hostile.fileName, errorLines), hostile.outcome) << hostile.what;
+  }
+}
+
+TEST(BadInput, ManyArgumentsAllBecomeParameters) {
+  testing::MemorySourceStore store;
+  testing::RecordingHost host;
+  store.files["src/many.f"] = ManyArguments(1000);
+  ConversionRun run(store, host);
+  const std::string result = run.Run("src/*.f");
+  EXPECT_EQ(run.ArgList.Count(), 1000u);
+  EXPECT_EQ(run.ArgList.FindArg("A999"), 999);
+  EXPECT_EQ(run.ArgList.FindArg("a500"), 500);
+  EXPECT_NE(result.find("var A0:integer;var A1:integer;"), std::string::npos);
+  EXPECT_NE(result.find("var A999:integer);cdecl;"), std::string::npos);
+}
+
+TEST(BadInput, LongNamesAreCutOnThePascalSideOnly) {
+  testing::MemorySourceStore store;
+  testing::RecordingHost host;
+  store.files["src/" + kLongName + ".f"] = kHostileSources[10].text();
+  ConversionRun run(store, host);
+  const std::string result = run.Run("src/*.f");
+  EXPECT_NE(result.find("var " + std::string(64, 'X') + ":integer"), std::string::npos);
+  const std::string& file = store.files["src/" + kLongName + ".f"];
+  EXPECT_NE(file.find("      INTEGER " + std::string(58, 'X') + "\n     &" + std::string(22, 'X') + "\n"), std::string::npos);
+}
+
+TEST(BadInput, SymbolicLinkToAFileElsewhereRewritesThatFile) {
+  TempFolder folder, elsewhere;
+  elsewhere.Write("real.f", "      SUBROUTINE LINKED(N)\n      INTEGER N\n      END\n");
+  ASSERT_EQ(symlink((elsewhere / "real.f").c_str(), (folder / "linked.f").c_str()), 0);
+  std::vector<std::string> errorLines;
+  EXPECT_EQ(Convert(folder, "linked.f", errorLines), Outcome::Converted);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.f"));
+  EXPECT_EQ(elsewhere.Read("real.f").rfind("c<ajout VORK>\n", 0), 0u);
+}
+
+TEST(BadInput, ReadOnlyFileEndsTheRunUntouched) {
+  TempFolder folder;
+  folder.Write("ro.f", "      SUBROUTINE RO(N)\n      END\n");
+  chmod((folder / "ro.f").c_str(), 0444);
+  std::vector<std::string> errorLines;
+  EXPECT_EQ(Convert(folder, "ro.f", errorLines), Outcome::RunEnds);
+}
+
+TEST(BadInput, FileRemovedBetweenListingAndReadingIsSkipped) {
+  TempFolder folder;
+  folder.Write("gone.f", "      SUBROUTINE GONE\n      END\n");
+  folder.Write("kept.f", "      SUBROUTINE KEPT\n      END\n");
+  struct RemovingStore : DiskSourceStore {
+    std::string removed;
+    std::string ListSources(const std::string& pattern) override {
+      std::string names = DiskSourceStore::ListSources(pattern);
+      std::filesystem::remove(removed);
+      return names;
+    }
+  } store;
+  store.removed = folder / "gone.f";
+  testing::RecordingHost host;
+  ConversionRun run(store, host);
+  const std::string result = run.Run(folder / "*.f");
+  EXPECT_EQ(run.FileCount, 2);
+  EXPECT_TRUE(host.errorLines.empty());
+  EXPECT_EQ(result.find("GONE"), std::string::npos);
+  EXPECT_NE(result.find("procedure KEPT();"), std::string::npos);
+  EXPECT_EQ(folder.Listing(), "kept.f\n");
+}
+
+TEST(BadInput, FolderWhoseNameMatchesIsNotListed) {
+  TempFolder folder;
+  folder.MakeFolder("sub.f");
+  DiskSourceStore store;
+  testing::RecordingHost host;
+  ConversionRun run(store, host);
+  run.Run(folder / "*.f");
+  EXPECT_EQ(run.FileCount, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "sub.f"));
+}
+
+}  // namespace
+}  // namespace brimtal
