@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/brimtal_f/anchored_layout.h"
+#include "support_qt/anchored_layout.h"
 
 class QComboBox;
 class QLabel;

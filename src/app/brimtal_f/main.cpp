@@ -4,6 +4,9 @@
 #include "app/brimtal_f/Ubrimtal_F.h"
 #include "app/brimtal_f/message_boxes.h"
 #include "support/support_session.h"
+#include "support_qt/CwinReg.h"
+#include "support_qt/UMemoEdit.h"
+#include "support_qt/UMessagesVORK.h"
 #include "support_qt/qt_ui_services.h"
 
 int main(int argc, char** argv) {
@@ -13,11 +16,18 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // Qt took the number format from the environment when it started.
   brimtal::UseDotDecimalSeparator();
+  brimtal::MessagesVorkUnit messages;
 
   brimtal::MessageBoxes boxes;
-  brimtal::TFbrimtal_F form(boxes);
-  form.show();
-  const int status = application.exec();
+  int status = 0;
+  {
+    brimtal::TFbrimtal_F form(boxes);
+    brimtal::SetApplicationMainForm(&form);
+    form.show();
+    status = application.exec();
+    brimtal::FreeMemoEditors();
+    brimtal::SetApplicationMainForm(nullptr);
+  }
   brimtal::SetUiServices(nullptr);
   return status;
 }

@@ -1,4 +1,4 @@
-#include "app/brimtal_f/anchored_layout.h"
+#include "support_qt/anchored_layout.h"
 
 #include <QWidget>
 
@@ -19,13 +19,18 @@ QRect AnchoredLayout::Anchored(QRect rect, int anchors, QSize designedClient, QS
 }
 
 void AnchoredLayout::Place(QWidget* control, QRect designedRect, int anchors) {
-  placed_.push_back({control, designedRect, anchors});
+  placed_.push_back({control, designedRect, anchors, designed_});
   control->setGeometry(designedRect);
+}
+
+void AnchoredLayout::Reanchor(QWidget* control, int anchors, QSize clientSize) {
+  for (Placed& placed : placed_)
+    if (placed.control == control) placed = {control, control->geometry(), anchors, clientSize};
 }
 
 void AnchoredLayout::Apply(QSize clientSize) const {
   for (const Placed& placed : placed_)
-    placed.control->setGeometry(Anchored(placed.rect, placed.anchors, designed_, clientSize));
+    placed.control->setGeometry(Anchored(placed.rect, placed.anchors, placed.client, clientSize));
 }
 
 }  // namespace brimtal

@@ -16,6 +16,8 @@ class AnchoredLayout {
  public:
   explicit AnchoredLayout(QSize designedClientSize) : designed_(designedClientSize) {}
   void Place(QWidget* control, QRect designedRect, int anchors);
+  // Gives a placed control other anchors, from where it stands in a client area of this size.
+  void Reanchor(QWidget* control, int anchors, QSize clientSize);
   void Apply(QSize clientSize) const;
   static QRect Anchored(QRect designedRect, int anchors, QSize designedClient, QSize client);
 
@@ -24,6 +26,7 @@ class AnchoredLayout {
     QWidget* control;
     QRect rect;
     int anchors;
+    QSize client;  // the client size the rectangle belongs to
   };
   QSize designed_;
   std::vector<Placed> placed_;
