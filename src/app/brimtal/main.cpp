@@ -127,6 +127,10 @@ int main(int argc, char** argv) {
   } catch (const brimtal::FileError& error) {
     host.PrintLine("brimtal: " + std::string(error.what()));
     return kExitFileError;
+  } catch (const std::exception& error) {
+    // Nothing else is expected (memory running out, say); the run has ended all the same.
+    host.PrintLine("brimtal: " + std::string(error.what()));
+    return kExitFileError;
   }
 
   if (!quiet) host.PrintLine("Fin - " + std::to_string(run.FileCount) + " fichiers trait\xC3\xA9s");
