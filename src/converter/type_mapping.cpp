@@ -24,15 +24,6 @@ const std::array<std::string_view, kTypeRows> PascalTypeNames = {
     "longbool", "longbool", "xxx",      "xxx",      "longbool", "char",
 };
 
-// gfortran's .TRUE. is 1: Free Pascal's 1-valued booleans of the same sizes.
-const std::array<std::string_view, kTypeRows> GnuPascalTypeNames = {
-    "shortint", "shortint", "smallint", "smallint", "integer",  "integer",  "int64",    "int64",
-    "integer",  "single",   "single",   "double",   "double",   "double",   "double",   "xxx",
-    "xxx",      "single",   "TComplex", "TComplex", "TDoubleComplex", "TDoubleComplex", "TDoubleComplex",
-    "TDoubleComplex", "xxx", "xxx",    "TComplex", "boolean",  "boolean",  "Boolean16", "Boolean16",
-    "Boolean32", "Boolean32", "xxx",    "xxx",      "Boolean32", "char",
-};
-
 const std::array<std::string_view, 7> DeclKeywords = {
     "INTEGER", "REAL", "DOUBLE PRECISION", "COMPLEX", "DOUBLE COMPLEX", "LOGICAL", "CHARACTER",
 };
@@ -57,8 +48,16 @@ std::string CharLength(std::string_view suffix) {
   return length;
 }
 
-TypeMapper::TypeMapper(OutputTarget target)
-    : pascalNames_(target == OutputTarget::Gnu ? &GnuPascalTypeNames : &PascalTypeNames) {}
+std::string_view PascalTypeName(size_t row, OutputTarget target) {
+  const std::string_view name = PascalTypeNames[row];
+  if (target != OutputTarget::Gnu) return name;
+  // gfortran's .TRUE. is 1: Free Pascal's 1-valued booleans of the same sizes.
+  if (name == "longbool") return "Boolean32";
+  if (name == "wordbool") return "Boolean16";
+  return name;
+}
+
+TypeMapper::TypeMapper(OutputTarget target) : target_(target) {}
 
 namespace {
 
@@ -90,11 +89,11 @@ std::string TypeMapper::MapType(const Targ& arg) {
 
 std::string TypeMapper::Map(const Targ& arg) {
   for (size_t row = 0; row < kTypeRows; ++row)
-    if (JoinedEquals(arg, FortranTypeNames[row])) return std::string((*pascalNames_)[row]);
+    if (JoinedEquals(arg, FortranTypeNames[row])) return std::string(PascalTypeName(row, target_));
 
   for (size_t row = 0; row < kTypeRows; ++row) {
     if (!StandsAtStart(arg, FortranTypeNames[row])) continue;
-    const std::string_view element = (*pascalNames_)[row];
+    const std::string_view element = PascalTypeName(row, target_);
     if (element == "char") return "char" + CharLength(arg.Spec);
     if (!arg.Spec.empty() && arg.Spec[0] == '(') {
       const int commas = CountChar(arg.Spec, ',');

@@ -17,7 +17,7 @@ constexpr size_t kTypeRows = 37;
 extern const std::array<std::string_view, kTypeRows> FortranTypeNames;
 // The Pascal names of the default target; the GNU target differs in its LOGICAL rows.
 extern const std::array<std::string_view, kTypeRows> PascalTypeNames;
-extern const std::array<std::string_view, kTypeRows> GnuPascalTypeNames;
+std::string_view PascalTypeName(size_t row, OutputTarget target);
 extern const std::array<std::string_view, 7> DeclKeywords;
 
 // The length of a CHARACTER item from its suffix: "*(*)" gives 256, "*6" and "(6)" give 6;
@@ -39,7 +39,7 @@ class TypeMapper {
  private:
   std::string Map(const Targ& arg);
 
-  const std::array<std::string_view, kTypeRows>* pascalNames_;
+  OutputTarget target_;
   // Answers already given in this run: a type and suffix always map to the same name, and
   // an array name given once is in ArrayTypeList already.
   std::unordered_map<std::string, std::string> answers_;

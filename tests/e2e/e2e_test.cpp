@@ -36,7 +36,8 @@ size_t CountFiles(const std::string& folder, const std::string& extension) {
 // Converts, writes the unit "converted" and builds the program against the library.
 void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram) {
   WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
-  std::filesystem::copy_file(kHere + "/" + pascalProgram + ".pas", folder / (pascalProgram + ".pas"));
+  for (const std::string& source : {pascalProgram, std::string("checks")})
+    std::filesystem::copy_file(kHere + "/" + source + ".pas", folder / (source + ".pas"));
   ProgramResult pascal = Shell("fpc -vew -Fl. " + pascalProgram + ".pas", folder.Path());
   ASSERT_EQ(pascal.exitStatus, 0) << pascal.out << pascal.err;
   ProgramResult calls = Shell("LD_LIBRARY_PATH=. ./" + pascalProgram, folder.Path());

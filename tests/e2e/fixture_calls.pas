@@ -3,6 +3,7 @@ program fixture_calls;
 {$mode delphi}{$H-}{$R-}
 uses
   cthreads, { links the C library, so that the loader can unload the Fortran library at exit }
+  checks,
   converted;
 
 type
@@ -12,7 +13,6 @@ type
   PAryTDoubleComplex = ^aryTDoubleComplex;
 
 var
-  failures: integer = 0;
   n, m, lda, info, i1, i2, i3, i4, i5, i6, iresult, inArg, outArg, typeArg: integer;
   da, r, a1, a2, a3, a4, a5, a6: double;
   dx, dy: array[0..2] of double;
@@ -26,19 +26,6 @@ var
   name: char256;
   srname: char6;
 
-procedure Check(ok: boolean; const what: string);
-begin
-  if not ok then
-  begin
-    writeln('FAIL ', what);
-    inc(failures);
-  end;
-end;
-
-function Near(x, y: double): boolean;
-begin
-  Near := abs(x - y) <= 1e-12 * (1 + abs(y));
-end;
 
 begin
   n := 3; da := 2;
@@ -109,5 +96,5 @@ begin
   FUNC_DSUMLX(r, a1, a2, a3, a4, a5, a6);
   Check(Near(r, 63), 'FUNC_DSUMLX');
 
-  if failures = 0 then writeln('ALL OK') else halt(1);
+  Finish;
 end.

@@ -3,6 +3,7 @@ program lapack_calls;
 {$mode delphi}{$H-}{$R-}
 uses
   cthreads, { links the C library, so that the loader can unload the Fortran library at exit }
+  checks,
   converted;
 
 type
@@ -13,7 +14,6 @@ type
   PAry2TDoubleComplex = ^ary2TDoubleComplex;
 
 var
-  failures: integer = 0;
   a: array[0..8] of double;
   b: array[0..2] of double;
   ipiv: array[0..2] of integer;
@@ -27,19 +27,6 @@ var
   same: Boolean32;
   ca, cb: char;
 
-procedure Check(ok: boolean; const what: string);
-begin
-  if not ok then
-  begin
-    writeln('FAIL ', what);
-    inc(failures);
-  end;
-end;
-
-function Near(x, y: double): boolean;
-begin
-  Near := abs(x - y) <= 1e-12 * (1 + abs(y));
-end;
 
 begin
   { 2x + y + z = 5, x + 3y + 2z = 10, x = 1: x = 1, y = 3, z = 0; A by columns }
@@ -83,5 +70,5 @@ begin
   SSCAL(n, sa, PArysingle(@sx[0])^, incx);
   Check((sx[0] = 2.5) and (sx[1] = 5) and (sx[2] = 7.5), 'SSCAL');
 
-  if failures = 0 then writeln('ALL OK') else halt(1);
+  Finish;
 end.
