@@ -22,8 +22,10 @@ void ConversionRun::AddErrorLine(const std::string& line) {
 namespace {
 
 constexpr std::string_view kResultTitle = "Liste des types tableaux \xE0 cr\xE9" "er :\r\n";
-// About what one file adds to the interface text, to grow it once per listing.
+// About what one file adds to the interface and implementation texts, to grow them once per
+// listing rather than copy them again and again.
 constexpr size_t kInterfaceBytesPerFile = 1024;
+constexpr size_t kImplementationBytesPerFile = 256;
 
 }  // namespace
 
@@ -57,7 +59,9 @@ void ConversionRun::Execute(std::string_view patternText) {
     InterfaceText += "\r\n\r\n// FICHIERS DE : " + folder + "\r\n\r\n";
 
     const std::string listing = store_.ListSources(pattern);
-    InterfaceText.reserve(InterfaceText.size() + static_cast<size_t>(CountChar(listing, '\n') + 1) * kInterfaceBytesPerFile);
+    const size_t listed = static_cast<size_t>(CountChar(listing, '\n') + 1);
+    InterfaceText.reserve(InterfaceText.size() + listed * kInterfaceBytesPerFile);
+    ImplementationText.reserve(ImplementationText.size() + listed * kImplementationBytesPerFile);
     std::string_view files = listing;
     for (;;) {
       const std::string name = Trim(SplitLine(files));
