@@ -7,13 +7,13 @@
 #include "converter/conversion_run.h"
 #include "converter/export_block.h"
 #include "helpers/memory_source_store.h"
+#include "support/text_utils.h"
 
 namespace {
 
 // The file is named after the routine its header names, so that headers get past the name check.
 std::string FileNameFor(const std::string& text) {
-  std::string upper;
-  for (char c : text.substr(0, 4096)) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  const std::string upper = brimtal::UpperCase(std::string_view(text).substr(0, 4096));
   for (const char* keyword : {"SUBROUTINE", "FUNCTION"}) {
     size_t at = upper.find(keyword);
     if (at == std::string::npos) continue;

@@ -53,9 +53,7 @@ void ConversionRun::Execute(std::string_view patternText) {
     const std::string pattern = Trim(SplitLine(patterns));
     if (pattern.empty()) break;
     const std::string folder = PatternFolder(pattern);
-    std::string nativeFolder = folder;
-    for (char& c : nativeFolder)
-      if (c == '\\') c = '/';
+    const std::string nativeFolder = NativeFolder(folder);
     InterfaceText += "\r\n\r\n// FICHIERS DE : " + folder + "\r\n\r\n";
 
     const std::string listing = store_.ListSources(pattern);

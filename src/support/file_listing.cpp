@@ -28,13 +28,6 @@ std::string PatternExtension(std::string_view pattern) {
   return UpperExtension(pattern.substr(folder.size()));
 }
 
-std::string NativeFolder(const std::string& folder) {
-  if (folder.empty()) return ".";
-  std::string native = folder;
-  std::replace(native.begin(), native.end(), '\\', '/');
-  return native;
-}
-
 // Names sorted by their upper-cased bytes, ties by the bytes themselves.
 void SortAsASearchDoes(std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> keyed;
@@ -116,7 +109,7 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
   const bool wildExtension = patternExtension.find_first_of("?*") != std::string::npos;
   const std::string folder = PatternFolder(pattern);
   const std::string_view mask = pattern.substr(folder.size());
-  const std::string nativeFolder = NativeFolder(folder);
+  const std::string nativeFolder = folder.empty() ? std::string(".") : NativeFolder(folder);
 
   FileSystem& fs = CurrentFileSystem();
   std::vector<std::string> names;

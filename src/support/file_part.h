@@ -25,4 +25,7 @@ std::string FilePart(std::string_view path, int kind);
 // Everything up to and including the last "\", "/" or ":" of a pattern; empty without one.
 std::string PatternFolder(std::string_view pattern);
 
+// A folder as this system opens it: every "\" read as "/".
+std::string NativeFolder(std::string_view folder);
+
 }  // namespace brimtal

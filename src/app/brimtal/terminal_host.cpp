@@ -31,12 +31,7 @@ void TerminalHost::ShowProcessing(const std::string& fullPath) {
 
 void TerminalHost::ShowFound() { PrintLine("trouv\xC3\xA9"); }
 
-void TerminalHost::AddErrorLine(const std::string& line) {
-  ClearProgress();
-  std::fwrite(line.data(), 1, line.size(), stream_);
-  std::fputc('\n', stream_);
-  std::fflush(stream_);
-}
+void TerminalHost::AddErrorLine(const std::string& line) { PrintLine(line); }
 
 void TerminalHost::PrintLine(const std::string& text) {
   ClearProgress();

@@ -16,7 +16,7 @@ class TerminalHost : public RunHost {
   void ShowProcessing(const std::string& fullPath) override;
   void ShowFound() override;
   void AddErrorLine(const std::string& line) override;
-  // A line of its own (UTF-8), the progress line cleared first.
+  // A line of its own (its bytes as they are), the progress line cleared first.
   void PrintLine(const std::string& text);
   void ClearProgress();
 
