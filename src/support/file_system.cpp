@@ -44,13 +44,6 @@ long SystemFileSystem::Read(int fd, char* buffer, size_t count) {
   return n < 0 ? -errno : static_cast<long>(n);
 }
 
-long SystemFileSystem::Write(int fd, const char* buffer, size_t count) {
-  ssize_t n;
-  do n = ::write(fd, buffer, count);
-  while (n < 0 && errno == EINTR);
-  return n < 0 ? -errno : static_cast<long>(n);
-}
-
 long SystemFileSystem::WriteGather(int fd, const struct iovec* pieces, int count) {
   ssize_t n;
   do n = ::writev(fd, pieces, count);

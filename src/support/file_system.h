@@ -21,7 +21,6 @@ class FileSystem {
   // Creates a unique file from a template ending in XXXXXX (the X are replaced in place).
   virtual int MakeTemp(std::string& pathTemplate) = 0;
   virtual long Read(int fd, char* buffer, size_t count) = 0;
-  virtual long Write(int fd, const char* buffer, size_t count) = 0;
   // Writes the pieces in one call; returns the bytes written, which may stop short.
   virtual long WriteGather(int fd, const struct iovec* pieces, int count) = 0;
   virtual int Sync(int fd) = 0;
@@ -43,7 +42,6 @@ class SystemFileSystem : public FileSystem {
   int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(std::string& pathTemplate) override;
   long Read(int fd, char* buffer, size_t count) override;
-  long Write(int fd, const char* buffer, size_t count) override;
   long WriteGather(int fd, const struct iovec* pieces, int count) override;
   int Sync(int fd) override;
   int Close(int fd) override;

@@ -39,16 +39,12 @@ long FaultyFileSystem::Read(int fd, char* buffer, size_t count) {
   return SystemFileSystem::Read(fd, buffer, count);
 }
 
-long FaultyFileSystem::Write(int fd, const char* buffer, size_t count) {
-  if (int error = CheckFd(FileOperation::Write, fd)) return error;
-  return SystemFileSystem::Write(fd, buffer, count);
-}
-
 long FaultyFileSystem::WriteGather(int fd, const struct iovec* pieces, int count) {
   if (int error = CheckFd(FileOperation::Write, fd)) return error;
   if (writeLimit_ == 0 || count == 0) return SystemFileSystem::WriteGather(fd, pieces, count);
-  const size_t length = std::min(writeLimit_, pieces[0].iov_len);
-  return SystemFileSystem::Write(fd, static_cast<const char*>(pieces[0].iov_base), length);
+  struct iovec first = pieces[0];
+  first.iov_len = std::min(writeLimit_, first.iov_len);
+  return SystemFileSystem::WriteGather(fd, &first, 1);
 }
 
 int FaultyFileSystem::Sync(int fd) {

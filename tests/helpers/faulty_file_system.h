@@ -14,14 +14,14 @@ enum class FileOperation { Open, MakeTemp, Read, Write, Sync, Close, ChangeMode,
 class FaultyFileSystem : public SystemFileSystem {
  public:
   // Operations on paths that contain pathPart fail with the error number (an empty part
-  // matches every path; Read, Write, Sync and Close match the path they were opened under).
+  // matches every path; Read, Write, Sync and Close match the path they were opened under;
+  // Write stands for the gathered write).
   void Fail(FileOperation operation, const std::string& pathPart, int errorNumber);
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(std::string& pathTemplate) override;
   long Read(int fd, char* buffer, size_t count) override;
-  long Write(int fd, const char* buffer, size_t count) override;
   long WriteGather(int fd, const struct iovec* pieces, int count) override;
   // Lets every gathered write take at most this many bytes, as a full pipe or disk may.
   void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
