@@ -9,6 +9,8 @@ namespace brimtal {
 namespace {
 
 constexpr size_t kIndexedFrom = 32;
+constexpr std::string_view kCharacterKeyword = "CHARACTER";
+constexpr std::string_view kProcedurePascalType = "pointer";
 
 bool IsKeyForm(std::string_view name) {
   if (name.empty() || IsWhite(name.front()) || IsWhite(name.back())) return false;
@@ -48,7 +50,13 @@ int ArgTable::FindArg(std::string_view name) const {
   return key.empty() ? -1 : IndexOfKey(key);
 }
 
-void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper) {
+std::string_view ElementLengthText(const Targ& arg) {
+  if (arg.IsCharacterArray) return std::string_view(arg.FortranType).substr(kCharacterKeyword.size());
+  return arg.Spec;
+}
+
+void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper,
+                      bool characterArray) {
   std::string buffer;
   const std::string_view key = KeyOf(name, buffer);
   if (key.empty()) return;
@@ -68,12 +76,23 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
   if (type.empty()) return;
 
   Targ& arg = entries_[static_cast<size_t>(index)].arg;
-  arg.IsCharacter = type.substr(0, 9) == "CHARACTER";
+  arg.IsCharacter = type.substr(0, kCharacterKeyword.size()) == kCharacterKeyword;
+  arg.IsCharacterArray = arg.IsCharacter && characterArray;
   SetField(arg.FortranType, type);
   UpperCaseInPlace(arg.FortranType);
   SetField(arg.Spec, suffix);
   UpperCaseInPlace(arg.Spec);
+  if (arg.IsProcedure) return;
   SetField(arg.PascalType, mapper.MapType(arg));
+}
+
+void ArgTable::SetProcedure(std::string_view name) {
+  std::string buffer;
+  const int index = IndexOfKey(KeyOf(name, buffer));
+  if (index < 0) return;
+  Targ& arg = entries_[static_cast<size_t>(index)].arg;
+  arg.IsProcedure = true;
+  arg.PascalType = kProcedurePascalType;
 }
 
 bool ArgTable::HasCharacterArg() const {

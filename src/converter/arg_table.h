@@ -19,7 +19,15 @@ struct Targ {
   std::string FortranType;  // e.g. "DOUBLE PRECISION", "COMPLEX*16"
   std::string PascalType;   // e.g. "ary2double"; empty when untyped
   bool IsCharacter = false;
+  // A CHARACTER array: FortranType holds "CHARACTER" and the element length ("CHARACTER*8"),
+  // Spec the dimensions.
+  bool IsCharacterArray = false;
+  // A dummy procedure: the address of a routine, passed by value as a Pascal pointer.
+  bool IsProcedure = false;
 };
+
+// The length text of a CHARACTER argument's elements: "*8", "(1)", "*(*)" or empty.
+std::string_view ElementLengthText(const Targ& arg);
 
 class ArgTable {
  public:
@@ -33,10 +41,16 @@ class ArgTable {
   // Adds the name when new (untyped); with a type, also types it: FortranType and Spec
   // upper-cased, PascalType from the mapper. An empty name does nothing; an empty type
   // leaves an existing entry as it was.
-  void SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper);
+  // A CHARACTER array is typed with its length in the type and its dimensions as the suffix.
+  void SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper,
+              bool characterArray = false);
+  // The argument is a dummy procedure from now on; its Pascal type is "pointer".
+  void SetProcedure(std::string_view name);
   bool HasCharacterArg() const;
   void ClearArgs();
 
+  // The entry of a name that FindArg found.
+  Targ& At(int index) { return entries_[static_cast<size_t>(index)].arg; }
   size_t Count() const { return entries_.size(); }
   const Entry& operator[](size_t index) const { return entries_[index]; }
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }

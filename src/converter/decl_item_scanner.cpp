@@ -13,10 +13,10 @@ bool EndsSuffix(char c) { return c == '!' || c == ',' || (c >= 'A' && c <= 'Z') 
 
 }  // namespace
 
-void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix, bool keywordMode) {
+void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix, ScanMode mode) {
   text = TrimLeftView(text);
   item.clear();
-  if (keywordMode) {
+  if (mode == ScanMode::Keyword) {
     for (std::string_view keyword : DeclKeywords) {
       if (text.substr(0, keyword.size()) == keyword) {
         item = keyword;
@@ -41,20 +41,32 @@ void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix
     if (c != ' ') suffix += c;
     if (c == '(') break;
   }
-  // Bracket part: up to the first ")", brackets inside not counted.
+  // Bracket part: up to the ")" that closes the first "(".
+  int depth = 1;
   for (;;) {
     if (text.empty()) {
-      suffix += ')';
+      suffix.append(static_cast<size_t>(depth), ')');
       return;
     }
     char c = text[0];
     text.remove_prefix(1);
-    if (c == ')') {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) {
       suffix += ')';
       return;
     }
     if (c != ' ') suffix += c;
   }
+}
+
+int DimensionCount(std::string_view bracket) {
+  int depth = 0, commas = 0;
+  for (char c : bracket) {
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == ',' && depth == 1) ++commas;
+  }
+  return commas + 1;
 }
 
 }  // namespace brimtal

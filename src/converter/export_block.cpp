@@ -45,13 +45,16 @@ std::string FortranExportBlock(std::string_view routineName, bool isFunction, co
   AppendFixedFormLine(block, "      SUBROUTINE FUNC_" + name + "(" + argumentList + ")");
   for (const auto& entry : args) {
     // An entry without a type gets no line rather than a line of blanks and a name.
-    if (entry.arg.FortranType.empty()) continue;
-    AppendFixedFormLine(block, "      " + entry.arg.FortranType + " " + entry.key + entry.arg.Spec);
+    if (!entry.arg.FortranType.empty())
+      AppendFixedFormLine(block, "      " + entry.arg.FortranType + " " + entry.key + entry.arg.Spec);
+    if (entry.arg.IsProcedure) AppendFixedFormLine(block, "      EXTERNAL " + entry.key);
   }
-  // Declares the called function's type, which would otherwise be implicit in the wrapper.
+  // Declares the called function's type, which would otherwise be implicit in the wrapper,
+  // and makes it the library's function even when an intrinsic bears its name (RAND, ZABS).
   int result = args.FindArg("RESULT_");
   if (result >= 0 && !args[static_cast<size_t>(result)].arg.FortranType.empty())
     AppendFixedFormLine(block, "      " + args[static_cast<size_t>(result)].arg.FortranType + " " + name);
+  AppendFixedFormLine(block, "      EXTERNAL " + name);
   const std::string callList = argumentList.size() > 8 ? argumentList.substr(8) : std::string();
   AppendFixedFormLine(block, "      RESULT_ = " + name + "(" + callList + ")");
   block += "      END\n";

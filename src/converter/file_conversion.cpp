@@ -5,8 +5,11 @@
 #include "converter/conversion_run.h"
 #include "converter/decl_item_scanner.h"
 #include "converter/export_block.h"
+#include "converter/implicit_types.h"
+#include "converter/routine_body_scan.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
+#include "converter/statement_forms.h"
 #include "converter/statement_reader.h"
 #include "support/text_utils.h"
 
@@ -15,8 +18,31 @@ namespace brimtal {
 namespace {
 
 constexpr std::string_view kResultKey = "RESULT_";
+constexpr std::string_view kCharacter = "CHARACTER";
 
 enum class Step { Continue, Finish, Error };
+
+// The length written after a CHARACTER item's dimensions ("*8", "*(LEN)"), taken off the
+// front of the rest; empty when the item has no dimensions or no such length.
+std::string_view TakeLengthAfterBracket(std::string_view itemSuffix, std::string_view& rest) {
+  if (itemSuffix.empty() || itemSuffix[0] != '(' || rest.empty() || rest[0] != '*') return std::string_view();
+  size_t end = 1;
+  if (end < rest.size() && rest[end] == '(') {
+    int depth = 0;
+    for (; end < rest.size(); ++end) {
+      if (rest[end] == '(') ++depth;
+      if (rest[end] == ')' && --depth == 0) {
+        ++end;
+        break;
+      }
+    }
+  } else {
+    while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') ++end;
+  }
+  const std::string_view length = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return length;
+}
 
 // The bracket of a DIMENSION attribute ("(N,*)"), or empty.
 std::string DimensionBracket(std::string_view attributes) {
@@ -35,12 +61,14 @@ std::string DimensionBracket(std::string_view attributes) {
 
 }  // namespace
 
-// The state of one file's conversion, from its header to its last declaration read.
+// The state of one file's conversion, from its header to the routine's END statement.
 class ConversionRun::FileConversion {
  public:
   FileConversion(ConversionRun& run, const std::string& bareName) : run_(run), BareName(bareName) {}
 
   // Reads statements until the routine can be finished; false when its header is rejected.
+  // The statements that finish it are echoed; what follows them is only looked at for dummy
+  // procedures and dimensions.
   bool ReadRoutine(std::string_view text, const std::string& FullPath) {
     StatementReader reader(text);
     for (;;) {
@@ -66,18 +94,28 @@ class ConversionRun::FileConversion {
         run_.AddErrorLine(FullPath + " : " + yielded);
         return false;
       }
-      if (step == Step::Finish) return true;
+      if (step == Step::Finish) break;
     }
+    if (!reader.AtEnd() && run_.ArgList.Count() > 0) ReadOn(reader, text);
+    return true;
   }
 
-  // Fortran's implicit types for what no declaration typed: INTEGER for I to N, else REAL.
-  void TypeImplicitly() {
+  // The finishing step's typing: dummy functions found in expressions become procedures, and
+  // every other argument still untyped gets its implicit type.
+  void TypeUndeclared() {
     for (size_t i = 0; i < run_.ArgList.Count(); ++i) {
       const ArgTable::Entry& entry = run_.ArgList[i];
-      if (!entry.arg.FortranType.empty()) continue;
+      if (i < calledWithBracket_.size() && calledWithBracket_[i] && entry.key != kResultKey && !entry.arg.IsCharacter &&
+          !IsDimensioned(i))
+        run_.ArgList.SetProcedure(entry.key);
+    }
+    for (size_t i = 0; i < run_.ArgList.Count(); ++i) {
+      const ArgTable::Entry& entry = run_.ArgList[i];
+      if (!entry.arg.FortranType.empty() || entry.arg.IsProcedure) continue;
       const std::string key = entry.key;
-      const char letter = (run_.IsFunction && key == kResultKey) ? BareName[0] : key[0];
-      run_.ArgList.SetArg(key, (letter >= 'I' && letter <= 'N') ? "INTEGER" : "REAL", "", run_.Types);
+      const ImplicitType& type = implicitTypes_.For((run_.IsFunction && key == kResultKey) ? BareName : key);
+      if (type.keyword.empty()) continue;  // IMPLICIT NONE
+      TypeArgument(key, type.keyword, type.suffix, "", "", "");
     }
   }
 
@@ -108,25 +146,38 @@ class ConversionRun::FileConversion {
     if (run_.IsFunction && ResultUntyped()) ++Countdown;
     std::string_view names = list;
     while (!names.empty()) run_.ArgList.SetArg(SplitAt(names, ","), "", "", run_.Types);
+    dimensions_.assign(run_.ArgList.Count(), std::string());
+    calledWithBracket_.assign(run_.ArgList.Count(), false);
     return Step::Continue;
   }
 
   Step DeclarationBranch(std::string_view statement) {
+    NoteUses(statement);
+    if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
+
     std::string normalized = NormalizeBlanks(statement);
     for (char& c : normalized)
       if (c == '\t') c = ' ';
     std::string_view text = normalized;
-    ScanDeclItem(text, keyword_, keywordSuffix_, true);
-    if (keyword_.empty() && text.substr(0, 8) == "INCLUDE ") return Step::Continue;
+    ScanDeclItem(text, keyword_, keywordSuffix_, ScanMode::Keyword);
+    // Only type declarations count an argument as met; other statements may still say
+    // something about the arguments.
+    if (keyword_.empty()) {
+      implicitTypes_.Apply(text);
+      ApplySpecification(text);
+      return Step::Continue;
+    }
 
     dimension_.clear();
-    if (!keyword_.empty()) TakeDoubleColonForm(text);
+    TakeDoubleColonForm(text);
 
     const std::string items = RemoveSpaces(text);
     std::string_view rest = items;
     std::string item, itemSuffix;
     while (!rest.empty()) {
-      ScanDeclItem(rest, item, itemSuffix, false);
+      ScanDeclItem(rest, item, itemSuffix, ScanMode::Name);
+      // "CHARACTER NAMES(N)*8": a length may follow the dimensions.
+      const std::string_view lengthAfter = keyword_ == kCharacter ? TakeLengthAfterBracket(itemSuffix, rest) : "";
       if (!rest.empty()) rest.remove_prefix(1);  // the "," between items
       std::string_view name = item;
       if (run_.IsFunction && item == BareName && ResultUntyped()) {
@@ -134,11 +185,109 @@ class ConversionRun::FileConversion {
       } else if (run_.ArgList.FindArg(item) < 0) {
         continue;
       }
-      auto [type, spec] = DeclaredType(itemSuffix);
-      run_.ArgList.SetArg(name, type, spec, run_.Types);
+      TypeArgument(name, keyword_, keywordSuffix_, itemSuffix, lengthAfter, dimension_);
       if (--Countdown == 0) return Step::Finish;
     }
     return Step::Continue;
+  }
+
+  // After the statements that finished the routine: the declarations that may still follow
+  // (EXTERNAL and DIMENSION statements count there), then the rest of the routine, looked at
+  // only for dummy procedures.
+  void ReadOn(StatementReader& reader, std::string_view text) {
+    std::string statement, normalized;
+    for (;;) {
+      reader.NextStatement(statement);
+      if (statement.empty()) return;
+      // Blanks count only inside "DOUBLE PRECISION" here, and the lists drop them: only a
+      // TAB needs the statement normalised.
+      std::string_view text = TrimView(statement);
+      if (text.find('\t') != std::string_view::npos) {
+        normalized = NormalizeBlanks(text);
+        for (char& c : normalized)
+          if (c == '\t') c = ' ';
+        text = normalized;
+      }
+      if (!IsSpecificationStatement(text)) break;
+      NoteUses(statement);
+      ApplySpecification(text);
+    }
+    if (!NeedsRestOfRoutine()) return;
+    // A CALL makes an argument a dummy procedure here only while one is still without a type.
+    bool callsCount = false;
+    for (const ArgTable::Entry& entry : run_.ArgList)
+      callsCount |= entry.key != kResultKey && !entry.arg.IsProcedure && entry.arg.FortranType.empty();
+    NoteUses(statement);
+    if (routineEnded_) return;
+    if (callsCount)
+      if (const std::string called = CalledRoutine(TrimView(statement)); !called.empty()) MarkProcedure(called);
+
+    // The rest of the body: only the arguments that can still turn out to be procedures.
+    RoutineBodyUses uses;
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < run_.ArgList.Count(); ++i) {
+      const ArgTable::Entry& entry = run_.ArgList[i];
+      if (entry.key == kResultKey || entry.arg.IsProcedure || entry.arg.IsCharacter || IsDimensioned(i)) continue;
+      uses.names.push_back(entry.key);
+      indexes.push_back(i);
+    }
+    if (callsCount) uses.onCall = [this](std::string_view called) { MarkProcedure(called); };
+    ScanRoutineBody(text, reader.UnreadPosition(), uses);
+    for (size_t i = 0; i < indexes.size(); ++i)
+      if (uses.found[i]) calledWithBracket_[indexes[i]] = true;
+  }
+
+  // The rest of the routine can still make an argument a dummy procedure: one without a
+  // declared type through a CALL, a scalar one by standing before a bracket.
+  bool NeedsRestOfRoutine() const {
+    for (size_t i = 0; i < run_.ArgList.Count(); ++i) {
+      const ArgTable::Entry& entry = run_.ArgList[i];
+      if (entry.key == kResultKey || entry.arg.IsProcedure) continue;
+      if (entry.arg.FortranType.empty() || (!entry.arg.IsCharacter && !IsDimensioned(i))) return true;
+    }
+    return false;
+  }
+
+  // EXTERNAL names dummy procedures; DIMENSION gives arguments their dimensions.
+  void ApplySpecification(std::string_view statement) {
+    for (const std::string& name : ExternalNames(statement)) MarkProcedure(name);
+    for (const DimensionedName& item : DimensionItems(statement)) {
+      const int index = run_.ArgList.FindArg(item.name);
+      if (index < 0 || item.name == kResultKey) continue;
+      dimensions_[static_cast<size_t>(index)] = item.bracket;
+      const Targ& arg = run_.ArgList[static_cast<size_t>(index)].arg;
+      if (arg.FortranType.empty()) continue;  // its type declaration, or the implicit type, comes later
+      if (!arg.IsCharacter)
+        run_.ArgList.SetArg(item.name, arg.FortranType, item.bracket, run_.Types);
+      else if (arg.IsCharacterArray)
+        run_.ArgList.SetArg(item.name, arg.FortranType, item.bracket, run_.Types, true);
+      else
+        run_.ArgList.SetArg(item.name, std::string(kCharacter) + arg.Spec, item.bracket, run_.Types, true);
+    }
+  }
+
+  // Until the routine's END: remembers the arguments that stand before a bracket.
+  void NoteUses(std::string_view statement) {
+    if (routineEnded_) return;
+    if (IsEndStatement(statement)) {
+      routineEnded_ = true;
+      return;
+    }
+    ForEachNameBeforeBracket(statement, [this](std::string_view name) {
+      const int index = run_.ArgList.FindArg(name);
+      if (index >= 0 && static_cast<size_t>(index) < calledWithBracket_.size())
+        calledWithBracket_[static_cast<size_t>(index)] = true;
+    });
+  }
+
+  void MarkProcedure(std::string_view name) {
+    if (name != kResultKey && run_.ArgList.FindArg(name) >= 0) run_.ArgList.SetProcedure(name);
+  }
+
+  bool IsDimensioned(size_t index) const {
+    const Targ& arg = run_.ArgList[index].arg;
+    if (arg.IsCharacterArray || (!arg.IsCharacter && !arg.Spec.empty() && arg.Spec[0] == '(')) return true;
+    return index < dimensions_.size() && !dimensions_[index].empty();
   }
 
   // "KEYWORD[*len], attributes :: items": the items follow the first "::", the keyword's
@@ -155,19 +304,42 @@ class ConversionRun::FileConversion {
       attributes = text.substr(0, inText);
       text.remove_prefix(inText + 2);
     }
-    if (keyword_ != "CHARACTER") dimension_ = DimensionBracket(attributes);
+    if (keyword_ != kCharacter) dimension_ = DimensionBracket(attributes);
   }
 
-  // The Fortran type and the Spec an item gets. CHARACTER keeps its length in the Spec;
-  // for the other keywords a length or kind belongs to the type and the Spec holds only
-  // the dimensions, so that "INTEGER(8) N" never reads as an array.
-  std::pair<std::string, std::string> DeclaredType(const std::string& itemSuffix) const {
-    if (keyword_ == "CHARACTER") return {keyword_, itemSuffix.empty() ? keywordSuffix_ : itemSuffix};
+  // Types an argument (or RESULT_) from a declaration. CHARACTER keeps its length in the
+  // Spec unless it is an array, whose length joins the type ("CHARACTER*8", Spec "(N)"); for
+  // the other keywords a length or kind belongs to the type and the Spec holds only the
+  // dimensions, so that "INTEGER(8) N" never reads as an array. Dimensions come from the
+  // item's own bracket, else a DIMENSION attribute, else a DIMENSION statement.
+  void TypeArgument(std::string_view name, std::string_view keyword, std::string_view keywordSuffix,
+                    std::string_view itemSuffix, std::string_view lengthAfter, std::string_view dimensionAttribute) {
+    const int index = run_.ArgList.FindArg(name);
+    const std::string_view dimensionStatement =
+        (index >= 0 && static_cast<size_t>(index) < dimensions_.size()) ? std::string_view(dimensions_[static_cast<size_t>(index)])
+                                                                         : std::string_view();
+    if (keyword == kCharacter) {
+      const bool ownBracket = !itemSuffix.empty() && itemSuffix[0] == '(';
+      if (ownBracket) {
+        const std::string_view length = lengthAfter.empty() ? keywordSuffix : lengthAfter;
+        run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), itemSuffix, run_.Types, true);
+        return;
+      }
+      const std::string_view length = itemSuffix.empty() ? keywordSuffix : itemSuffix;
+      if (dimensionStatement.empty())
+        run_.ArgList.SetArg(name, keyword, length, run_.Types);
+      else
+        run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), dimensionStatement, run_.Types, true);
+      return;
+    }
     const size_t paren = itemSuffix.find('(');
-    const std::string ownPart = itemSuffix.substr(0, paren);
-    const std::string bracket = paren == std::string::npos ? std::string() : itemSuffix.substr(paren);
-    const std::string& length = (!ownPart.empty() && ownPart[0] == '*') ? ownPart : keywordSuffix_;
-    return {keyword_ + length, bracket.empty() ? dimension_ : bracket};
+    const std::string_view ownPart = itemSuffix.substr(0, paren);
+    const std::string_view bracket = paren == std::string_view::npos ? std::string_view() : itemSuffix.substr(paren);
+    const std::string_view length = (!ownPart.empty() && ownPart[0] == '*') ? ownPart : keywordSuffix;
+    std::string_view spec = bracket;
+    if (spec.empty()) spec = dimensionAttribute;
+    if (spec.empty()) spec = dimensionStatement;
+    run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), spec, run_.Types);
   }
 
   bool ResultUntyped() const {
@@ -180,6 +352,10 @@ class ConversionRun::FileConversion {
   int64_t HeaderPos = 0;
   int Countdown = 0;
   std::string keyword_, keywordSuffix_, dimension_;
+  ImplicitTypes implicitTypes_;
+  std::vector<std::string> dimensions_;    // by argument: the bracket of a DIMENSION statement
+  std::vector<bool> calledWithBracket_;    // by argument: stood before "(" in the routine
+  bool routineEnded_ = false;
 };
 
 void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareName, const std::string& nativePath) {
@@ -207,7 +383,7 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
 
   FileConversion conversion(*this, BareName);
   if (!conversion.ReadRoutine(FileText, FullPath)) return;
-  conversion.TypeImplicitly();
+  conversion.TypeUndeclared();
 
   std::string block(kBlockStart);
   block += FortranExportBlock(BareName, IsFunction, ArgList, options_.target);

@@ -1,15 +1,30 @@
 #include "converter/pascal_declarations.h"
 
 #include "converter/arg_table.h"
+#include "converter/type_mapping.h"
 
 namespace brimtal {
+
+namespace {
+
+// The length the wrapper passes for a CHARACTER argument: that of the Pascal string, or, for
+// an array or a dummy procedure, its declared element length as a number.
+std::string HiddenLength(const Targ& arg) {
+  if (!arg.IsCharacterArray && !arg.IsProcedure) return "length(" + arg.Name + ")";
+  const std::string length = CharLength(ElementLengthText(arg));
+  return length.empty() ? "1" : length;
+}
+
+}  // namespace
 
 std::string PascalParamList(const ArgTable& args, bool withLengths) {
   std::string parameters, lengths;
   for (const auto& entry : args) {
     const Targ& arg = entry.arg;
     if (arg.IsCharacter) lengths.append(",l__").append(arg.Name);
-    parameters.append("var ").append(arg.Name).append(":").append(arg.PascalType).append(";");
+    // A dummy procedure is the routine's address itself, passed by value.
+    if (!arg.IsProcedure) parameters.append("var ");
+    parameters.append(arg.Name).append(":").append(arg.PascalType).append(";");
   }
   // Compilers pass the hidden lengths as size_t: pointer-sized.
   if (withLengths && !lengths.empty()) parameters.append(lengths, 1, std::string::npos).append(":NativeInt;");
@@ -21,7 +36,7 @@ std::string PascalCallList(const ArgTable& args) {
   std::string call, lengths;
   for (const auto& entry : args) {
     const Targ& arg = entry.arg;
-    if (arg.IsCharacter) lengths.append(",length(").append(arg.Name).append(")");
+    if (arg.IsCharacter) lengths.append(",").append(HiddenLength(arg));
     call.append(",").append(arg.Name);
   }
   call += lengths;

@@ -8,6 +8,8 @@ namespace {
 
 bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || c == 'c'; }
 
+constexpr size_t kLastStatementColumn = 72;
+
 }  // namespace
 
 void StripQuoted(char quote, std::string& text) {
@@ -30,7 +32,6 @@ void StripQuoted(char quote, std::string& text) {
 }
 
 std::string_view StatementReader::NextLine() {
-  pushedBack_ = false;
   lastLineStart_ = pos_;
   size_t end = text_.find('\n', pos_);
   std::string_view line;
@@ -41,61 +42,73 @@ std::string_view StatementReader::NextLine() {
     line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
   }
+  lastLineLength_ = line.size();
   ReadPos_ += static_cast<int64_t>(line.size()) + 1;
   return line;
 }
 
 void StatementReader::NextSourceLine(std::string& line) {
   std::string_view taken;
-  while (!AtEnd()) {
+  while (pos_ < text_.size()) {
     taken = NextLine();
     if (!taken.empty() && !IsCommentStart(taken[0])) break;
   }
+  // Columns 73 and beyond held card sequence numbers: compilers ignore them.
+  const size_t content = taken.size() - (!taken.empty() && taken.back() == '\r' ? 1 : 0);
+  if (content > kLastStatementColumn) taken = taken.substr(0, kLastStatementColumn);
   line.assign(taken);
   UpperCaseInPlace(line);
 }
 
 std::string StatementReader::NextStatement() {
   std::string statement;
+  NextStatement(statement);
+  return statement;
+}
+
+void StatementReader::NextStatement(std::string& statement) {
+  statement.clear();
   std::string& line = line_;
   for (;;) {
     SavedReadPos_ = ReadPos_;
-    NextSourceLine(line);
-    StripQuoted('\'', line);
-    StripQuoted('"', line);
-    size_t bang = line.find('!');
-    if (bang != std::string::npos) line.resize(bang);
+    if (pushedBack_) {
+      // Taken again: it counts once more, and it is already cleaned.
+      pushedBack_ = false;
+      ReadPos_ += static_cast<int64_t>(lastLineLength_) + 1;
+    } else {
+      NextSourceLine(line);
+      StripQuoted('\'', line);
+      StripQuoted('"', line);
+      size_t bang = line.find('!');
+      if (bang != std::string::npos) line.resize(bang);
+    }
 
     const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
     if (continuation) {
       line.erase(0, 6);
     } else if (!statement.empty()) {
       // The line starts the next statement: put it back for the next call.
-      pos_ = lastLineStart_;
       pushedBack_ = true;
       ReadPos_ = SavedReadPos_;
-      return statement;
+      return;
     } else {
       const std::string_view trimmed = TrimView(line);
-      line.assign(trimmed.data(), trimmed.size());
+      if (trimmed.size() != line.size()) line.assign(trimmed.data(), trimmed.size());
     }
 
     if (!line.empty()) {
       statement.append(line, line[0] == '&' ? 1 : 0, std::string::npos);
       if (!statement.empty() && statement.back() == '&') statement.pop_back();
     }
-    if (AtEnd()) return statement;
+    if (AtEnd()) return;
   }
 }
 
 std::string StatementReader::RemainingText() const {
   if (!pushedBack_) return std::string(text_.substr(pos_));
-  size_t end = text_.find('\n', pos_);
-  std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
-  std::string_view rest = end == std::string_view::npos ? std::string_view() : text_.substr(end + 1);
-  std::string remaining = UpperCase(line);
+  std::string remaining = UpperCase(text_.substr(lastLineStart_, lastLineLength_));
   remaining += '\n';
-  remaining.append(rest);
+  remaining.append(text_.substr(pos_));
   return remaining;
 }
 

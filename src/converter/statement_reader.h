@@ -19,12 +19,16 @@ class StatementReader {
 
   // The next statement; empty only when the text holds no further statement.
   std::string NextStatement();
+  // The same into a text the caller keeps from statement to statement (no allocation).
+  void NextStatement(std::string& statement);
 
   // Characters taken so far, each line counting its length plus one. A line put back is
   // given back too, but the comment lines skipped before it are not.
   int64_t ReadPos() const { return ReadPos_; }
   int64_t SavedReadPos() const { return SavedReadPos_; }
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() const { return !pushedBack_ && pos_ >= text_.size(); }
+  // Where the text not yet read begins (a line put back counts as not read).
+  size_t UnreadPosition() const { return pushedBack_ ? lastLineStart_ : pos_; }
   // What is left to read, as a text: a line that ended a statement stands in front of it,
   // upper-cased and followed by LF.
   std::string RemainingText() const;
@@ -37,9 +41,12 @@ class StatementReader {
   void NextSourceLine(std::string& line);
 
   std::string_view text_;
-  std::string line_;  // reused from line to line
+  // The line being looked at, quotes removed and "!" comment cut; reused from line to line.
+  // A line that ended a statement stays here, put back, for the next statement.
+  std::string line_;
   size_t pos_ = 0;
   size_t lastLineStart_ = 0;
+  size_t lastLineLength_ = 0;
   bool pushedBack_ = false;
   int64_t ReadPos_ = 0;
   int64_t SavedReadPos_ = 0;

@@ -1,6 +1,7 @@
 #include "converter/type_mapping.h"
 
 #include "converter/arg_table.h"
+#include "converter/decl_item_scanner.h"
 #include "support/text_utils.h"
 
 namespace brimtal {
@@ -79,7 +80,7 @@ bool StandsAtStart(const Targ& arg, std::string_view row) {
 }  // namespace
 
 std::string TypeMapper::MapType(const Targ& arg) {
-  answerKey_.assign(arg.FortranType).append(1, '\0').append(arg.Spec);
+  answerKey_.assign(arg.FortranType).append(1, '\0').append(arg.Spec).append(1, arg.IsCharacterArray ? 'A' : '-');
   auto found = answers_.find(answerKey_);
   if (found != answers_.end()) return found->second;
   std::string answer = Map(arg);
@@ -87,22 +88,32 @@ std::string TypeMapper::MapType(const Targ& arg) {
   return answer;
 }
 
+// "ary", the number of dimensions when more than one, the element type; listed once.
+std::string TypeMapper::ArrayTypeName(std::string_view bracket, std::string_view element) {
+  const int dimensions = DimensionCount(bracket);
+  std::string name = "ary";
+  if (dimensions > 1) name += std::to_string(dimensions);
+  name += element;
+  if (ArrayTypeList.find(";" + name + ";") == std::string::npos) ArrayTypeList += name + ";";
+  return name;
+}
+
 std::string TypeMapper::Map(const Targ& arg) {
-  for (size_t row = 0; row < kTypeRows; ++row)
-    if (JoinedEquals(arg, FortranTypeNames[row])) return std::string(PascalTypeName(row, target_));
+  if (arg.IsCharacterArray) return ArrayTypeName(arg.Spec, "char" + CharLength(ElementLengthText(arg)));
+
+  // A bracket after a name is its dimensions, never a kind: "INTEGER" with "(4)" is an array
+  // of integers. Only CHARACTER keeps a length in its Spec.
+  const bool dimensioned = !arg.Spec.empty() && arg.Spec[0] == '(';
+  if (!dimensioned || arg.FortranType.compare(0, 9, "CHARACTER") == 0) {
+    for (size_t row = 0; row < kTypeRows; ++row)
+      if (JoinedEquals(arg, FortranTypeNames[row])) return std::string(PascalTypeName(row, target_));
+  }
 
   for (size_t row = 0; row < kTypeRows; ++row) {
     if (!StandsAtStart(arg, FortranTypeNames[row])) continue;
     const std::string_view element = PascalTypeName(row, target_);
     if (element == "char") return "char" + CharLength(arg.Spec);
-    if (!arg.Spec.empty() && arg.Spec[0] == '(') {
-      const int commas = CountChar(arg.Spec, ',');
-      std::string name = "ary";
-      if (commas >= 1) name += std::to_string(commas + 1);
-      name += element;
-      if (ArrayTypeList.find(";" + name + ";") == std::string::npos) ArrayTypeList += name + ";";
-      return name;
-    }
+    if (dimensioned) return ArrayTypeName(arg.Spec, element);
     return std::string(element) + arg.Spec + "???";
   }
   return std::string();

@@ -28,9 +28,11 @@ class TypeMapper {
  public:
   explicit TypeMapper(OutputTarget target = OutputTarget::Default);
 
-  // The Pascal type name for the argument's FortranType and Spec: an exact row, a "char"
-  // type, an array type "ary" [dimensions] element (added to ArrayTypeList once), the
-  // element name + Spec + "???" for a suffix it cannot place, or empty when no row fits.
+  // The Pascal type name for the argument's FortranType and Spec: an exact row (never for a
+  // dimensioned argument other than CHARACTER), a "char" type, an array type "ary"
+  // [dimensions] element (added to ArrayTypeList once; for a CHARACTER array the element is
+  // the "char" type of its length), the element name + Spec + "???" for a suffix it cannot
+  // place, or empty when no row fits.
   std::string MapType(const Targ& arg);
 
   // ";" then each array type name followed by ";", in the order first handed out.
@@ -38,6 +40,7 @@ class TypeMapper {
 
  private:
   std::string Map(const Targ& arg);
+  std::string ArrayTypeName(std::string_view bracket, std::string_view element);
 
   OutputTarget target_;
   // Answers already given in this run: a type and suffix always map to the same name, and

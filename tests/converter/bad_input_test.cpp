@@ -35,8 +35,16 @@ std::string Repeat(const std::string& piece, size_t times) {
   return text;
 }
 
+// A statement laid out as fixed form: past column 72 it goes on in continuation lines,
+// since what stands beyond that column is not read.
+std::string FixedForm(const std::string& statement) {
+  std::string lines = "      " + statement.substr(0, 66) + "\n";
+  for (size_t at = 66; at < statement.size(); at += 66) lines += "     $" + statement.substr(at, 66) + "\n";
+  return lines;
+}
+
 std::string ManyArguments(size_t count) {
-  std::string header = "      SUBROUTINE MANY(", declaration = "      INTEGER ";
+  std::string header = "SUBROUTINE MANY(", declaration = "INTEGER ";
   for (size_t i = 0; i < count; ++i) {
     if (i > 0) {
       header += ',';
@@ -46,7 +54,7 @@ std::string ManyArguments(size_t count) {
     header.append(1, 'A').append(number);
     declaration.append(1, 'A').append(number);
   }
-  return header + ")\n" + declaration + "\n      END\n";
+  return FixedForm(header + ")") + FixedForm(declaration) + "      END\n";
 }
 
 const std::string kLongName(70, 'L');
@@ -76,8 +84,8 @@ const std::vector<Hostile> kHostileSources = {
     {"a header with 1,000 arguments", "many.f", [] { return ManyArguments(1000); }, Outcome::Converted},
     {"names of 65 characters and more", kLongName + ".f",
      [] {
-       return "      DOUBLE PRECISION FUNCTION " + kLongName + "(" + std::string(80, 'X') + ")\n      INTEGER " +
-              std::string(80, 'X') + "\n      END\n";
+       return FixedForm("DOUBLE PRECISION FUNCTION " + kLongName + "(" + std::string(80, 'X') + ")") +
+              FixedForm("INTEGER " + std::string(80, 'X')) + "      END\n";
      },
      Outcome::Converted},
     {"non-ASCII bytes in names and comments", "caf\xE9.f",

@@ -4,48 +4,15 @@
 
 #include "converter/conversion_run.h"
 #include "converter/export_block.h"
+#include "helpers/converted_file.h"
 #include "helpers/memory_source_store.h"
 
 namespace brimtal {
 namespace {
 
+using testing::Converted;
 using testing::MemorySourceStore;
 using testing::RecordingHost;
-
-// Converts one file held in memory and keeps what came of it.
-class Converted {
- public:
-  Converted(const std::string& fileName, const std::string& text, RunOptions options = {})
-      : path_("src/" + fileName) {
-    store_.files[path_] = text;
-    run_ = std::make_unique<ConversionRun>(store_, host_, options);
-    result_ = run_->Run("src/*.f");
-  }
-  const std::string& File() { return store_.files[path_]; }
-  const std::string& Result() const { return result_; }
-  const std::vector<std::string>& ErrorLines() const { return host_.errorLines; }
-  bool Rewritten() const { return store_.rewrites > 0; }
-  const ArgTable& Args() const { return run_->ArgList; }
-  const Targ& Arg(const std::string& key) const {
-    int index = run_->ArgList.FindArg(key);
-    EXPECT_GE(index, 0) << key;
-    return run_->ArgList[static_cast<size_t>(index < 0 ? 0 : index)].arg;
-  }
-  const ConversionRun& Run() const { return *run_; }
-  // The interface text of the routine: from its comment to its declaration.
-  std::string Interface() const {
-    size_t start = result_.find("{");
-    size_t end = result_.find("\r\n\r\n\r\nimplementation");
-    return start == std::string::npos ? std::string() : result_.substr(start, end - start);
-  }
-
- private:
-  std::string path_;
-  MemorySourceStore store_;
-  RecordingHost host_;
-  std::unique_ptr<ConversionRun> run_;
-  std::string result_;
-};
 
 TEST(ConvertFile, HeaderAcceptanceAndRejection) {
   struct Case {
@@ -160,6 +127,7 @@ TEST(ConvertFile, KindStaysWithTheTypeInTheWrapper) {
             "      INTEGER(8) N\n"
             "      REAL*8 X\n"
             "      COMPLEX*16 ZF\n"
+            "      EXTERNAL ZF\n"
             "      RESULT_ = ZF(CX,N,X)\n"
             "      END\n");
 }
@@ -179,7 +147,7 @@ TEST(ConvertFile, FunctionTypedByALaterStatement) {
             "{\r\nFUNCTION DISNAN( DIN )\r\nDOUBLE PRECISION DIN\r\nLOGICAL DISNAN}\r\n"
             "procedure FUNC_DISNAN(var RESULT_:longbool;var DIN:double);");
   EXPECT_NE(converted.File().find("      LOGICAL RESULT_\n      DOUBLE PRECISION DIN\n      LOGICAL DISNAN\n"
-                                  "      RESULT_ = DISNAN(DIN)\n"),
+                                  "      EXTERNAL DISNAN\n      RESULT_ = DISNAN(DIN)\n"),
             std::string::npos);
 }
 
@@ -193,7 +161,7 @@ TEST(ConvertFile, ImplicitTypesFollowTheFirstLetter) {
   Converted realResult("foo.f", "      FUNCTION FOO\n      END\n");
   EXPECT_EQ(realResult.Arg("RESULT_").PascalType, "single");
   EXPECT_NE(realResult.File().find("      SUBROUTINE FUNC_FOO(RESULT_)\n      REAL RESULT_\n      REAL FOO\n"
-                                   "      RESULT_ = FOO()\n      END\n"),
+                                   "      EXTERNAL FOO\n      RESULT_ = FOO()\n      END\n"),
             std::string::npos);
 }
 
@@ -217,13 +185,30 @@ TEST(ConvertFile, ArgumentNamedTwiceCountsTwice) {
   Converted converted("sub.f",
                       "      SUBROUTINE SUB(A, B)\n"
                       "      INTEGER A\n"
-                      "      A = 1\n"
+                      "      REAL A\n"
                       "      DOUBLE PRECISION B\n"
                       "      END\n");
+  EXPECT_EQ(converted.Arg("A").FortranType, "REAL");
   EXPECT_EQ(converted.Arg("B").FortranType, "REAL");  // implicit: reading stopped before its declaration
   EXPECT_EQ(converted.Interface(),
-            "{\r\nSUBROUTINE SUB(A, B)\r\nINTEGER A\r\nA = 1}\r\n"
-            "procedure SUB(var A:integer;var B:single);cdecl; external 'lapacklib.dll';");
+            "{\r\nSUBROUTINE SUB(A, B)\r\nINTEGER A\r\nREAL A}\r\n"
+            "procedure SUB(var A:single;var B:single);cdecl; external 'lapacklib.dll';");
+}
+
+TEST(ConvertFile, OnlyTypeDeclarationsCountAnArgumentAsMet) {
+  Converted converted("sub.f",
+                      "      SUBROUTINE SUB(A, B)\n"
+                      "      INTEGER A\n"
+                      "      A = 1\n"
+                      "      DIMENSION B(2)\n"
+                      "      EXTERNAL A\n"
+                      "      DOUBLE PRECISION B\n"
+                      "      B(1) = 0\n"
+                      "      END\n");
+  EXPECT_EQ(converted.Arg("B").PascalType, "arydouble");
+  EXPECT_EQ(converted.Interface(),
+            "{\r\nSUBROUTINE SUB(A, B)\r\nINTEGER A\r\nA = 1\r\nDIMENSION B(2)\r\nEXTERNAL A\r\nDOUBLE PRECISION B}\r\n"
+            "procedure SUB(A:pointer;var B:arydouble);cdecl; external 'lapacklib.dll';");
 }
 
 TEST(ConvertFile, OnlyCommentsGiveAnErrorLine) {
@@ -252,7 +237,17 @@ TEST(ConvertFile, LongWrapperLinesAreFoldedAtColumn72) {
     if (i > 1) args += ',';
     args += "ARG" + std::to_string(i);
   }
-  Converted converted("dlong.f", header + args + ")\n      INTEGER " + args + "\n      END\n");
+  // Written as fixed form too: the source's own statements go on past column 72.
+  const std::string source = header + args + ")\n      INTEGER " + args + "\n";
+  std::string fixed;
+  for (size_t start = 0; start < source.size();) {
+    size_t end = source.find('\n', start);
+    const std::string line = source.substr(start, end - start);
+    fixed += line.substr(0, 72) + "\n";
+    for (size_t at = 72; at < line.size(); at += 66) fixed += "     $" + line.substr(at, 66) + "\n";
+    start = end + 1;
+  }
+  Converted converted("dlong.f", fixed + "      END\n");
   const std::string& file = converted.File();
   const std::string subroutine = "      SUBROUTINE FUNC_DLONG(RESULT_," + args + ")";
   std::string expected = subroutine.substr(0, 72) + "\n";

@@ -72,6 +72,7 @@ TEST_F(GoldenTest, RewrittenSources) {
             "      DOUBLE PRECISION X(*)\n"
             "      INTEGER INCX\n"
             "      DOUBLEPRECISION DNRM2\n"
+            "      EXTERNAL DNRM2\n"
             "      RESULT_ = DNRM2(N,X,INCX)\n"
             "      END\n"
             "c<fin ajout VORK>\n" +
@@ -89,6 +90,7 @@ TEST_F(GoldenTest, RewrittenSources) {
             "      CHARACTER CA\n"
             "      CHARACTER CB\n"
             "      LOGICAL LSAME\n"
+            "      EXTERNAL LSAME\n"
             "      RESULT_ = LSAME(CA,CB)\n"
             "      END\n"
             "c<fin ajout VORK>\n" +

@@ -23,7 +23,14 @@ TEST(MapType, FindsThePascalTypeName) {
   const std::vector<Case> cases = {
       {"INTEGER", "", "integer"},
       {"INTEGER", "*4", "integer"},
-      {"INTEGER", "(8)", "int64"},
+      // A bracket after a name is its dimensions, never a kind.
+      {"INTEGER", "(8)", "aryinteger"},
+      {"INTEGER", "(1)", "aryinteger"},
+      {"REAL", "(8)", "arysingle"},
+      {"COMPLEX", "(16)", "aryTComplex"},
+      {"INTEGER(8)", "", "int64"},
+      {"REAL", "((N-1)*M)", "arysingle"},
+      {"REAL", "(MAX(1,N),K)", "ary2single"},
       {"INTEGER*8", "", "int64"},
       {"INTEGER(1)", "", "shortint"},
       {"INTEGER", "(N)", "aryinteger"},
@@ -64,6 +71,28 @@ TEST(MapType, FindsThePascalTypeName) {
     TypeMapper mapper;
     EXPECT_EQ(Mapped(mapper, c.type, c.spec), c.pascal) << c.type << " " << c.spec;
   }
+}
+
+TEST(MapType, CharacterArraysAreArraysOfTheirElementLength) {
+  struct Case {
+    std::string type, spec, pascal;
+  };
+  const std::vector<Case> cases = {
+      {"CHARACTER*8", "(N)", "arychar8"},   {"CHARACTER", "(N)", "arychar"},
+      {"CHARACTER(1)", "(SRNAME_LEN)", "arychar"}, {"CHARACTER*(*)", "(*)", "arychar256"},
+      {"CHARACTER*2", "(LDA,*)", "ary2char2"},
+  };
+  TypeMapper mapper;
+  for (const Case& c : cases) {
+    Targ arg;
+    arg.FortranType = c.type;
+    arg.Spec = c.spec;
+    arg.IsCharacter = arg.IsCharacterArray = true;
+    EXPECT_EQ(mapper.MapType(arg), c.pascal) << c.type << " " << c.spec;
+  }
+  EXPECT_EQ(mapper.ArrayTypeList, ";arychar8;arychar;arychar256;ary2char2;");
+  // The same type and Spec for a scalar keeps the length reading: the cached answer differs.
+  EXPECT_EQ(Mapped(mapper, "CHARACTER", "(N)"), "char");
 }
 
 TEST(MapType, GnuTargetUsesOneValuedBooleans) {
