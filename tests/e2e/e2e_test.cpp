@@ -27,6 +27,13 @@ ProgramResult Shell(const std::string& command, const std::string& folder) {
   return RunProgram("/bin/sh", {"-c", command}, folder);
 }
 
+// Compiles the converted fixtures into objects: a wrapper line past column 72 must fail the
+// build, except in the fixture whose own lines carry card sequence numbers there.
+std::string CompileFixtures(const std::string& flags) {
+  return "for f in src/*.f; do case $f in */nestx.f) strict= ;; *) strict=-Werror=line-truncation ;; esac; "
+         "gfortran -c " + flags + " -Wline-truncation $strict $f || exit 1; done";
+}
+
 size_t CountFiles(const std::string& folder, const std::string& extension) {
   size_t count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path().extension() == extension;
@@ -52,8 +59,7 @@ TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
                                        folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
   ProgramResult library =
-      Shell("gfortran -shared -fPIC -Wline-truncation -Werror=line-truncation -o liblapacklib.so src/*.f",
-            folder.Path());
+      Shell(CompileFixtures("-fPIC") + " && gfortran -shared -o liblapacklib.so *.o", folder.Path());
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   BuildAndCall(folder, "fixture_calls");
 }
@@ -63,8 +69,7 @@ TEST(DefaultTarget, SourcesAndUnitCompile) {
   CopyTree(kHere + "/fixtures", folder / "src");
   ProgramResult converted = RunProgram(kProgram, {"--quiet", "--output", "result.txt", "src/*.f"}, folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
-  ProgramResult objects =
-      Shell("gfortran -c -fPIC -Wline-truncation -Werror=line-truncation src/*.f", folder.Path());
+  ProgramResult objects = Shell(CompileFixtures("-fPIC"), folder.Path());
   EXPECT_EQ(objects.exitStatus, 0) << objects.err;
   WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
   // The default target names a Windows library: the unit compiles, nothing links here.

@@ -11,6 +11,9 @@ type
   PArysingle = ^arysingle;
   PAry2double = ^ary2double;
   PAryTDoubleComplex = ^aryTDoubleComplex;
+  PAryinteger = ^aryinteger;
+  PArychar4 = ^arychar4;
+  PAryTComplex = ^aryTComplex;
 
 var
   n, m, lda, info, i1, i2, i3, i4, i5, i6, iresult, inArg, outArg, typeArg: integer;
@@ -25,7 +28,32 @@ var
   z: TDoubleComplex;
   name: char256;
   srname: char6;
+  iseed: array[0..3] of integer;
+  names: array[0..2] of char4;
+  key: char4;
+  sr, sxv: single;
+  cv, cw: array[0..1] of TComplex;
+  cmat: array[0..3] of single;
+  zr, zi: double;
 
+{ Routines the Fortran side calls back, with its calling convention: arguments by address. }
+function Square(var i: integer): double; cdecl;
+begin
+  Square := i * i;
+end;
+
+procedure DoubleAll(var n: integer; var x: arydouble); cdecl;
+var
+  i: integer;
+begin
+  for i := 0 to n - 1 do
+    PArydouble(@x)^[i] := 2 * PArydouble(@x)^[i];
+end;
+
+function Half(var x: single): single; cdecl;
+begin
+  Half := x / 2;
+end;
 
 begin
   n := 3; da := 2;
@@ -95,6 +123,49 @@ begin
   a1 := 1; a2 := 2; a3 := 4; a4 := 8; a5 := 16; a6 := 32;
   FUNC_DSUMLX(r, a1, a2, a3, a4, a5, a6);
   Check(Near(r, 63), 'FUNC_DSUMLX');
+
+  iseed[0] := 1; iseed[1] := 2; iseed[2] := 3; iseed[3] := 4; n := 2;
+  ISEEDX(PAryinteger(@iseed[0])^, n, PArydouble(@dx[0])^);
+  Check(Near(dx[0], 11) and Near(dx[1], 12), 'ISEEDX values');
+  Check((iseed[0] = 2) and (iseed[3] = 5), 'ISEEDX seeds');
+
+  names[0] := 'ABCD'; names[1] := 'WXYZ'; names[2] := 'KLMN'; n := 3;
+  key := 'WXYZ';
+  FUNC_CHFNDX(iresult, PArychar4(@names[0])^, n, key);
+  Check(iresult = 2, 'FUNC_CHFNDX WXYZ');
+  key := 'KLMN';
+  FUNC_CHFNDX(iresult, PArychar4(@names[0])^, n, key);
+  Check(iresult = 3, 'FUNC_CHFNDX KLMN');
+
+  n := 4;
+  FUNC_CBSUMX(r, @Square, n);
+  Check(Near(r, 1 + 4 + 9 + 16), 'FUNC_CBSUMX callback');
+
+  n := 3; dx[0] := 1; dx[1] := 2; dx[2] := 3;
+  CBCALX(n, PArydouble(@dx[0])^, @DoubleAll);
+  Check(Near(dx[0], 4) and Near(dx[1], 8) and Near(dx[2], 12), 'CBCALX callback');
+
+  sxv := 3.5;
+  FUNC_EVFUNX(sr, @Half, sxv);
+  Check(sr = 3.5, 'FUNC_EVFUNX callback');
+
+  da := 1.5; n := 3;
+  IMPDX(da, PArydouble(@dy[0])^, n);
+  Check(Near(dy[0], 1.5) and Near(dy[1], 3) and Near(dy[2], 4.5), 'IMPDX');
+
+  cv[0].re := 1; cv[0].im := 2; cv[1].re := 3; cv[1].im := 4;
+  cw[0].re := 10; cw[0].im := 20; cw[1].re := 30; cw[1].im := 40;
+  CMPLXX(PAryTComplex(@cv[0])^, PAryTComplex(@cw[0])^, n);
+  Check((cw[0].re = 11) and (cw[0].im = 22) and (cw[1].re = 33) and (cw[1].im = 44), 'CMPLXX');
+
+  n := 3; m := 2;
+  cmat[0] := 1; cmat[1] := 2; cmat[2] := 3; cmat[3] := 4.5;
+  FUNC_NESTX(sr, n, m, PArysingle(@cmat[0])^);
+  Check(sr = 10.5, 'FUNC_NESTX');
+
+  zr := 3; zi := 4;
+  FUNC_ZABS(r, zr, zi);
+  Check(Near(r, 5), 'FUNC_ZABS');
 
   Finish;
 end.

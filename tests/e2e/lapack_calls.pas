@@ -12,6 +12,7 @@ type
   PArysingle = ^arysingle;
   PAryinteger = ^aryinteger;
   PAry2TDoubleComplex = ^ary2TDoubleComplex;
+  PAryBoolean32 = ^aryBoolean32;
 
 var
   a: array[0..8] of double;
@@ -26,7 +27,17 @@ var
   sa: single;
   same: Boolean32;
   ca, cb: char;
+  wr, wi: array[0..2] of double;
+  vs: array[0..0] of double;
+  work: array[0..29] of double;
+  bwork: array[0..2] of Boolean32;
+  sdim, ldvs, lwork: integer;
 
+{ DGEES's SELECT: LAPACK calls it with the real and the imaginary part of an eigenvalue. }
+function PositiveReal(var re, im: double): Boolean32; cdecl;
+begin
+  PositiveReal := re > 0;
+end;
 
 begin
   { 2x + y + z = 5, x + 3y + 2z = 10, x = 1: x = 1, y = 3, z = 0; A by columns }
@@ -69,6 +80,17 @@ begin
   sx[0] := 1; sx[1] := 2; sx[2] := 3; sa := 2.5; n := 3; incx := 1;
   SSCAL(n, sa, PArysingle(@sx[0])^, incx);
   Check((sx[0] = 2.5) and (sx[1] = 5) and (sx[2] = 7.5), 'SSCAL');
+
+  { Schur form with the eigenvalues of positive real part first: 4 and 1 of 4, -3, 1 }
+  a[0] := 4; a[1] := 0; a[2] := 0;
+  a[3] := 1; a[4] := -3; a[5] := 0;
+  a[6] := 2; a[7] := 1; a[8] := 1;
+  ca := 'N'; cb := 'S'; n := 3; lda := 3; ldvs := 1; lwork := 30; sdim := -1; info := -99;
+  DGEES(ca, cb, @PositiveReal, n, PAry2double(@a[0])^, lda, sdim, PArydouble(@wr[0])^, PArydouble(@wi[0])^,
+        PAry2double(@vs[0])^, ldvs, PArydouble(@work[0])^, lwork, PAryBoolean32(@bwork[0])^, info);
+  Check(info = 0, 'DGEES info');
+  Check(sdim = 2, 'DGEES SDIM');
+  Check((wr[0] > 0) and (wr[1] > 0) and Near(wr[2], -3) and Near(wr[0] + wr[1], 5), 'DGEES eigenvalues');
 
   Finish;
 end.
