@@ -1,6 +1,7 @@
 #include "converter/conversion_run.h"
 
 #include "converter/run_host.h"
+#include "converter/source_form.h"
 #include "converter/source_store.h"
 #include "support/file_part.h"
 #include "support/text_utils.h"
@@ -48,19 +49,35 @@ void ConversionRun::Execute(std::string_view patternText) {
   declaredEntries_.clear();
   errorLineCount_ = 0;
 
+  // The patterns, each with its listing: read once, before any file is converted, so that
+  // the named constants of every module the free-form files define are known first.
+  struct Listed {
+    std::string folder, listing;
+  };
+  std::vector<Listed> listed;
   std::string_view patterns = patternText;
   for (;;) {
     const std::string pattern = Trim(SplitLine(patterns));
     if (pattern.empty()) break;
-    const std::string folder = PatternFolder(pattern);
+    listed.push_back({PatternFolder(pattern), store_.ListSources(pattern)});
+  }
+  modules_ = ModuleConstants();
+  for (const Listed& pattern : listed) {
+    const std::string nativeFolder = NativeFolder(pattern.folder);
+    std::string_view files = pattern.listing;
+    for (std::string name; !(name = Trim(SplitLine(files))).empty();)
+      if (SourceFormOf(name) == SourceForm::Free) modules_.ReadModules(store_.ReadSource(nativeFolder + name));
+  }
+  modules_.Settle();
+
+  for (const Listed& pattern : listed) {
+    const std::string& folder = pattern.folder;
     const std::string nativeFolder = NativeFolder(folder);
     InterfaceText += "\r\n\r\n// FICHIERS DE : " + folder + "\r\n\r\n";
-
-    const std::string listing = store_.ListSources(pattern);
-    const size_t listed = static_cast<size_t>(CountChar(listing, '\n') + 1);
-    InterfaceText.reserve(InterfaceText.size() + listed * kInterfaceBytesPerFile);
-    ImplementationText.reserve(ImplementationText.size() + listed * kImplementationBytesPerFile);
-    std::string_view files = listing;
+    const size_t count = static_cast<size_t>(CountChar(pattern.listing, '\n') + 1);
+    InterfaceText.reserve(InterfaceText.size() + count * kInterfaceBytesPerFile);
+    ImplementationText.reserve(ImplementationText.size() + count * kImplementationBytesPerFile);
+    std::string_view files = pattern.listing;
     for (;;) {
       const std::string name = Trim(SplitLine(files));
       if (name.empty()) break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/arg_table.h"
+#include "converter/kind_constants.h"
 #include "converter/output_target.h"
 #include "converter/pascal_declarations.h"
 #include "converter/type_mapping.h"
@@ -21,6 +22,9 @@ struct RunOptions {
   std::string stopName;                 // compared upper-cased, not trimmed, with each bare name
   OutputTarget target = OutputTarget::Default;
   std::string libraryName;              // empty: the target's own
+  // Headers may begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and a FUNCTION header end
+  // with RESULT(name); without it such a header is an error line.
+  bool acceptPrefixes = false;
 };
 
 class ConversionRun {
@@ -63,6 +67,7 @@ class ConversionRun {
   PascalLibrary library_;
   std::string stopName_;
   std::set<std::string> declaredEntries_;
+  ModuleConstants modules_;  // of the run's free-form files
   int errorLineCount_ = 0;
 };
 

@@ -9,12 +9,35 @@ namespace {
 
 constexpr size_t kContinuationWidth = kFixedFormLastColumn - 6;
 
+constexpr size_t kFreeFormContinuationWidth = kFreeFormLastColumn - 7;
+
 // gfortran exports every global symbol by itself and rejects its own directive in front of
 // a routine, so both targets write the directive that the Windows compilers read and
 // gfortran takes as a comment.
-std::string_view ExportDirective(OutputTarget) { return "cDEC$ ATTRIBUTES  DLLEXPORT :: "; }
+std::string_view ExportDirective(SourceForm form) {
+  return form == SourceForm::Free ? "!DEC$ ATTRIBUTES  DLLEXPORT :: " : "cDEC$ ATTRIBUTES  DLLEXPORT :: ";
+}
 
 }  // namespace
+
+std::string_view BlockStart(SourceForm form) { return form == SourceForm::Free ? kFreeFormBlockStart : kBlockStart; }
+std::string_view BlockEnd(SourceForm form) { return form == SourceForm::Free ? kFreeFormBlockEnd : kBlockEnd; }
+
+void AppendFreeFormLine(std::string& block, std::string_view line) {
+  if (line.size() <= kFreeFormLastColumn) {
+    block.append(line);
+    block += '\n';
+    return;
+  }
+  block.append(line.substr(0, kFreeFormLastColumn - 1));
+  block += "&\n";
+  for (size_t at = kFreeFormLastColumn - 1; at < line.size(); at += kFreeFormContinuationWidth) {
+    block += "     &";
+    block.append(line.substr(at, kFreeFormContinuationWidth));
+    if (at + kFreeFormContinuationWidth < line.size()) block += '&';
+    block += '\n';
+  }
+}
 
 void AppendFixedFormLine(std::string& block, std::string_view line) {
   block.append(line.substr(0, kFixedFormLastColumn));
@@ -26,10 +49,10 @@ void AppendFixedFormLine(std::string& block, std::string_view line) {
   }
 }
 
-std::string FortranExportBlock(std::string_view routineName, bool isFunction, const ArgTable& args,
-                               OutputTarget target) {
+std::string FortranExportBlock(std::string_view routineName, bool isFunction, const ArgTable& args, SourceForm form) {
+  const auto AppendLine = form == SourceForm::Free ? AppendFreeFormLine : AppendFixedFormLine;
   const std::string name = UpperCase(routineName);
-  std::string block(ExportDirective(target));
+  std::string block(ExportDirective(form));
   if (isFunction) block += "FUNC_";
   block += name;
   block += '\n';
@@ -42,33 +65,64 @@ std::string FortranExportBlock(std::string_view routineName, bool isFunction, co
   }
   if (!argumentList.empty()) argumentList.erase(0, 1);
 
-  AppendFixedFormLine(block, "      SUBROUTINE FUNC_" + name + "(" + argumentList + ")");
+  AppendLine(block, "      SUBROUTINE FUNC_" + name + "(" + argumentList + ")");
   for (const auto& entry : args) {
     // An entry without a type gets no line rather than a line of blanks and a name.
     if (!entry.arg.FortranType.empty())
-      AppendFixedFormLine(block, "      " + entry.arg.FortranType + " " + entry.key + entry.arg.Spec);
-    if (entry.arg.IsProcedure) AppendFixedFormLine(block, "      EXTERNAL " + entry.key);
+      AppendLine(block, "      " + entry.arg.FortranType + " " + entry.key + entry.arg.Spec);
+    if (entry.arg.IsProcedure) AppendLine(block, "      EXTERNAL " + entry.key);
   }
   // Declares the called function's type, which would otherwise be implicit in the wrapper,
   // and makes it the library's function even when an intrinsic bears its name (RAND, ZABS).
   int result = args.FindArg("RESULT_");
   if (result >= 0 && !args[static_cast<size_t>(result)].arg.FortranType.empty())
-    AppendFixedFormLine(block, "      " + args[static_cast<size_t>(result)].arg.FortranType + " " + name);
-  AppendFixedFormLine(block, "      EXTERNAL " + name);
+    AppendLine(block, "      " + args[static_cast<size_t>(result)].arg.FortranType + " " + name);
+  AppendLine(block, "      EXTERNAL " + name);
   const std::string callList = argumentList.size() > 8 ? argumentList.substr(8) : std::string();
-  AppendFixedFormLine(block, "      RESULT_ = " + name + "(" + callList + ")");
+  AppendLine(block, "      RESULT_ = " + name + "(" + callList + ")");
   block += "      END\n";
   return block;
 }
 
-bool FindExportBlock(std::string_view text, size_t& start, size_t& end) {
-  size_t p1 = text.find(kBlockStart);
+bool FindExportBlock(std::string_view text, size_t& start, size_t& end, std::string_view startMarker,
+                     std::string_view endMarker) {
+  size_t p1 = text.find(startMarker);
   if (p1 == std::string_view::npos) return false;
-  size_t p2 = text.find(kBlockEnd, p1);
+  size_t p2 = text.find(endMarker, p1);
   if (p2 == std::string_view::npos) return false;
   start = p1;
-  end = p2 + kBlockEnd.size();  // one past the LF that ends the end marker
+  end = p2 + endMarker.size();  // one past the LF that ends the end marker
   return true;
+}
+
+std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form) {
+  std::vector<std::string_view> pieces{text};
+  const auto remove = [&pieces](std::string_view startMarker, std::string_view endMarker) {
+    // The markers are sought in the text as it stands after the removals before; a block
+    // cannot span the place where an earlier one was cut out, as the first one is the first.
+    std::string joined;
+    if (pieces.size() > 1)
+      for (std::string_view piece : pieces) joined.append(piece);
+    size_t start = 0, end = 0;
+    if (!FindExportBlock(pieces.size() > 1 ? std::string_view(joined) : pieces[0], start, end, startMarker, endMarker))
+      return;
+    std::vector<std::string_view> kept;
+    size_t at = 0;
+    for (std::string_view piece : pieces) {
+      const size_t pieceStart = at, pieceEnd = at + piece.size();
+      at = pieceEnd;
+      if (pieceEnd <= start || pieceStart >= end) {
+        kept.push_back(piece);
+        continue;
+      }
+      if (pieceStart < start) kept.push_back(piece.substr(0, start - pieceStart));
+      if (pieceEnd > end) kept.push_back(piece.substr(end - pieceStart));
+    }
+    pieces.swap(kept);
+  };
+  if (form == SourceForm::Free) remove(kFreeFormBlockStart, kFreeFormBlockEnd);
+  remove(kBlockStart, kBlockEnd);
+  return pieces;
 }
 
 }  // namespace brimtal

@@ -6,6 +6,7 @@
 #include "converter/decl_item_scanner.h"
 #include "converter/export_block.h"
 #include "converter/implicit_types.h"
+#include "converter/kind_constants.h"
 #include "converter/routine_body_scan.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
@@ -64,13 +65,14 @@ std::string DimensionBracket(std::string_view attributes) {
 // The state of one file's conversion, from its header to the routine's END statement.
 class ConversionRun::FileConversion {
  public:
-  FileConversion(ConversionRun& run, const std::string& bareName) : run_(run), BareName(bareName) {}
+  FileConversion(ConversionRun& run, const std::string& bareName, SourceForm form)
+      : run_(run), BareName(bareName), form_(form), kinds_(&run.modules_) {}
 
   // Reads statements until the routine can be finished; false when its header is rejected.
   // The statements that finish it are echoed; what follows them is only looked at for dummy
   // procedures and dimensions.
   bool ReadRoutine(std::string_view text, const std::string& FullPath) {
-    StatementReader reader(text);
+    StatementReader reader(text, form_);
     for (;;) {
       const std::string yielded = reader.NextStatement();
       if (yielded.empty()) {
@@ -86,6 +88,7 @@ class ConversionRun::FileConversion {
       Step step;
       if (HeaderPos == 0) {
         HeaderPos = reader.ReadPos();
+        header_ = yielded;
         step = HeaderBranch(statement);
       } else {
         step = DeclarationBranch(statement);
@@ -97,6 +100,12 @@ class ConversionRun::FileConversion {
       if (step == Step::Finish) break;
     }
     if (!reader.AtEnd() && run_.ArgList.Count() > 0) ReadOn(reader, text);
+    // A function typed in its header with a named kind ("REAL(WP) FUNCTION"): the constant
+    // is defined after the header.
+    if (form_ == SourceForm::Free && !ResolveResultKind()) {
+      run_.AddErrorLine(FullPath + " : " + header_);
+      return false;
+    }
     return true;
   }
 
@@ -113,7 +122,7 @@ class ConversionRun::FileConversion {
       const ArgTable::Entry& entry = run_.ArgList[i];
       if (!entry.arg.FortranType.empty() || entry.arg.IsProcedure) continue;
       const std::string key = entry.key;
-      const ImplicitType& type = implicitTypes_.For((run_.IsFunction && key == kResultKey) ? BareName : key);
+      const ImplicitType& type = implicitTypes_.For((run_.IsFunction && key == kResultKey) ? ResultName() : key);
       if (type.keyword.empty()) continue;  // IMPLICIT NONE
       TypeArgument(key, type.keyword, type.suffix, "", "", "");
     }
@@ -124,6 +133,7 @@ class ConversionRun::FileConversion {
  private:
   Step HeaderBranch(std::string_view header) {
     std::string statement(header);
+    if (run_.options_.acceptPrefixes) statement = WithoutPrefixes(statement);
     if (statement.compare(0, 10, "SUBROUTINE") == 0) {
       run_.IsFunction = false;
       statement.erase(0, 10);
@@ -131,6 +141,7 @@ class ConversionRun::FileConversion {
       run_.IsFunction = true;
       const std::string type = RemoveSpaces(TrimView(SplitAt(statement, "FUNCTION")));
       run_.ArgList.SetArg(kResultKey, type, "", run_.Types);
+      if (run_.options_.acceptPrefixes) TakeResultClause(statement);
     }
     std::string_view rest = TrimLeftView(statement);
     if (BareName.empty() || rest.substr(0, BareName.size()) != BareName) return Step::Error;
@@ -152,6 +163,7 @@ class ConversionRun::FileConversion {
   }
 
   Step DeclarationBranch(std::string_view statement) {
+    if (form_ == SourceForm::Free) kinds_.Note(statement);
     NoteUses(statement);
     if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
 
@@ -180,12 +192,13 @@ class ConversionRun::FileConversion {
       const std::string_view lengthAfter = keyword_ == kCharacter ? TakeLengthAfterBracket(itemSuffix, rest) : "";
       if (!rest.empty()) rest.remove_prefix(1);  // the "," between items
       std::string_view name = item;
-      if (run_.IsFunction && item == BareName && ResultUntyped()) {
+      if (run_.IsFunction && item == ResultName() && ResultUntyped()) {
         name = kResultKey;
       } else if (run_.ArgList.FindArg(item) < 0) {
         continue;
       }
       TypeArgument(name, keyword_, keywordSuffix_, itemSuffix, lengthAfter, dimension_);
+      if (kindUnresolved_) return Step::Error;
       if (--Countdown == 0) return Step::Finish;
     }
     return Step::Continue;
@@ -221,6 +234,17 @@ class ConversionRun::FileConversion {
     if (routineEnded_) return;
     if (callsCount)
       if (const std::string called = CalledRoutine(TrimView(statement)); !called.empty()) MarkProcedure(called);
+
+    if (form_ == SourceForm::Free) {
+      // Few files are free form: the reader's statements do.
+      for (reader.NextStatement(statement); !statement.empty(); reader.NextStatement(statement)) {
+        NoteUses(statement);
+        if (routineEnded_) return;
+        if (callsCount)
+          if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
+      }
+      return;
+    }
 
     // The rest of the body: only the arguments that can still turn out to be procedures.
     RoutineBodyUses uses;
@@ -335,11 +359,63 @@ class ConversionRun::FileConversion {
     const size_t paren = itemSuffix.find('(');
     const std::string_view ownPart = itemSuffix.substr(0, paren);
     const std::string_view bracket = paren == std::string_view::npos ? std::string_view() : itemSuffix.substr(paren);
-    const std::string_view length = (!ownPart.empty() && ownPart[0] == '*') ? ownPart : keywordSuffix;
+    std::string length((!ownPart.empty() && ownPart[0] == '*') ? ownPart : keywordSuffix);
+    // A kind written as a named constant is written with its number: REAL(WP) is REAL(8).
+    if (form_ == SourceForm::Free && !kinds_.Resolve(length)) {
+      kindUnresolved_ = true;
+      return;
+    }
     std::string_view spec = bracket;
     if (spec.empty()) spec = dimensionAttribute;
     if (spec.empty()) spec = dimensionStatement;
-    run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), spec, run_.Types);
+    run_.ArgList.SetArg(name, std::string(keyword) + length, spec, run_.Types);
+  }
+
+  // The name whose declaration types the function's result: its own, or that of its
+  // RESULT clause.
+  const std::string& ResultName() const { return resultName_.empty() ? BareName : resultName_; }
+
+  // "RECURSIVE SUBROUTINE", "PURE REAL(8) FUNCTION", "REAL(8) ELEMENTAL FUNCTION": the
+  // prefixes go, wherever they stand before SUBROUTINE or FUNCTION.
+  static std::string WithoutPrefixes(const std::string& header) {
+    const size_t subroutine = header.find("SUBROUTINE");
+    const size_t function = header.find("FUNCTION");
+    const size_t keyword = std::min(subroutine, function);
+    if (keyword == std::string::npos) return header;
+    std::string kept;
+    std::string_view words = std::string_view(header).substr(0, keyword);
+    while (!(words = TrimLeftView(words)).empty()) {
+      const std::string_view word = SplitAt(words, " ");
+      if (word == "RECURSIVE" || word == "PURE" || word == "IMPURE" || word == "ELEMENTAL") continue;
+      kept.append(word).append(1, ' ');
+    }
+    return kept + header.substr(keyword);
+  }
+
+  // "F(X) RESULT(R)": R is typed by the declarations instead of F, and the clause goes.
+  void TakeResultClause(std::string& rest) {
+    const size_t close = rest.find(')');
+    if (close == std::string::npos) return;
+    std::string_view clause = TrimLeftView(std::string_view(rest).substr(close + 1));
+    if (clause.substr(0, 6) != "RESULT") return;
+    clause = TrimLeftView(clause.substr(6));
+    if (clause.empty() || clause[0] != '(' || clause.find(')') == std::string_view::npos) return;
+    resultName_ = RemoveSpaces(clause.substr(1, clause.find(')') - 1));
+    rest.resize(close + 1);
+  }
+
+  // The result's kind when its header typed it with a named constant; false when the
+  // constant is unknown.
+  bool ResolveResultKind() {
+    const int result = run_.ArgList.FindArg(kResultKey);
+    if (!run_.IsFunction || result < 0) return true;
+    const Targ& arg = run_.ArgList[static_cast<size_t>(result)].arg;
+    const size_t open = arg.FortranType.find('(');
+    if (arg.IsCharacter || open == std::string::npos) return true;
+    std::string kind = arg.FortranType.substr(open);
+    if (!kinds_.Resolve(kind)) return false;
+    run_.ArgList.SetArg(kResultKey, arg.FortranType.substr(0, open) + kind, arg.Spec, run_.Types);
+    return true;
   }
 
   bool ResultUntyped() const {
@@ -349,6 +425,11 @@ class ConversionRun::FileConversion {
 
   ConversionRun& run_;
   const std::string& BareName;
+  const SourceForm form_;
+  KindScope kinds_;
+  std::string header_;      // the header as the reader yielded it
+  std::string resultName_;  // of a RESULT clause
+  bool kindUnresolved_ = false;
   int64_t HeaderPos = 0;
   int Countdown = 0;
   std::string keyword_, keywordSuffix_, dimension_;
@@ -368,26 +449,22 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   if (TrimView(readText).empty()) return;
 
   // The file's text less the block an earlier run put into it.
-  std::string_view FileText = readText;
+  const SourceForm form = SourceFormOf(FullPath);
+  const std::vector<std::string_view> pieces = WithoutExportBlocks(readText, form);
+  std::string_view FileText = pieces.empty() ? std::string_view() : pieces[0];
   std::string spliced;
-  size_t blockStart = 0, blockEnd = 0;
-  if (FindExportBlock(readText, blockStart, blockEnd)) {
-    if (blockStart == 0) {
-      FileText.remove_prefix(blockEnd);
-    } else {
-      spliced.reserve(readText.size() - (blockEnd - blockStart));
-      spliced.append(readText, 0, blockStart).append(readText, blockEnd, std::string::npos);
-      FileText = spliced;
-    }
+  if (pieces.size() > 1) {
+    for (std::string_view piece : pieces) spliced.append(piece);
+    FileText = spliced;
   }
 
-  FileConversion conversion(*this, BareName);
+  FileConversion conversion(*this, BareName, form);
   if (!conversion.ReadRoutine(FileText, FullPath)) return;
   conversion.TypeUndeclared();
 
-  std::string block(kBlockStart);
-  block += FortranExportBlock(BareName, IsFunction, ArgList, options_.target);
-  block += kBlockEnd;
+  std::string block(BlockStart(form));
+  block += FortranExportBlock(BareName, IsFunction, ArgList, form);
+  block += BlockEnd(form);
   store_.RewriteSource(nativePath, block, FileText);
 
   // One declaration per entry: a second file of the same routine would not compile in Pascal.

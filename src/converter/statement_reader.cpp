@@ -66,7 +66,53 @@ std::string StatementReader::NextStatement() {
   return statement;
 }
 
+void StatementReader::NextFreeFormStatement(std::string& statement) {
+  statement.clear();
+  if (pendingAt_ < pending_.size()) {
+    statement.swap(pending_[pendingAt_++]);
+    return;
+  }
+  pending_.clear();
+  pendingAt_ = 0;
+  std::string logical;
+  std::string& line = line_;
+  while (pos_ < text_.size()) {
+    bool continuing = false;
+    while (pos_ < text_.size()) {
+      line.assign(NextLine());
+      UpperCaseInPlace(line);
+      StripQuoted('\'', line);
+      StripQuoted('"', line);
+      const size_t bang = line.find('!');
+      if (bang != std::string::npos) line.resize(bang);
+      std::string_view text = TrimView(line);
+      if (text.empty() || text[0] == '#') continue;  // comment, blank or preprocessor line
+      if (continuing && text[0] == '&') text.remove_prefix(1);
+      continuing = !text.empty() && text.back() == '&';
+      if (continuing) text.remove_suffix(1);
+      logical.append(text);
+      if (!continuing) break;
+    }
+    // ";" separates statements on a line.
+    std::string_view rest = logical;
+    while (!rest.empty()) {
+      const std::string_view piece = TrimView(SplitAt(rest, ";"));
+      if (piece.empty()) continue;
+      if (statement.empty())
+        statement.assign(piece);
+      else
+        pending_.emplace_back(piece);
+    }
+    if (!statement.empty()) return;
+    logical.clear();
+  }
+}
+
 void StatementReader::NextStatement(std::string& statement) {
+  if (form_ == SourceForm::Free) {
+    NextFreeFormStatement(statement);
+    return;
+  }
   statement.clear();
   std::string& line = line_;
   for (;;) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "converter/source_form.h"
 
 namespace brimtal {
 
@@ -13,9 +16,14 @@ namespace brimtal {
 // quote and what follows it stay.
 void StripQuoted(char quote, std::string& text);
 
+// Fixed form: a non-blank character in column 6 continues a statement, "C", "*" or "!" in
+// column 1 makes a comment line, columns past 72 are not read.
+// Free form: "!" starts a comment anywhere outside quotes, a line ending with "&" goes on in
+// the next (whose leading "&" is dropped; comment and blank lines between are skipped), ";"
+// separates statements, lines beginning with "#" (the preprocessor's) are skipped.
 class StatementReader {
  public:
-  explicit StatementReader(std::string_view text) : text_(text) {}
+  explicit StatementReader(std::string_view text, SourceForm form = SourceForm::Fixed) : text_(text), form_(form) {}
 
   // The next statement; empty only when the text holds no further statement.
   std::string NextStatement();
@@ -26,7 +34,7 @@ class StatementReader {
   // given back too, but the comment lines skipped before it are not.
   int64_t ReadPos() const { return ReadPos_; }
   int64_t SavedReadPos() const { return SavedReadPos_; }
-  bool AtEnd() const { return !pushedBack_ && pos_ >= text_.size(); }
+  bool AtEnd() const { return !pushedBack_ && pos_ >= text_.size() && pendingAt_ >= pending_.size(); }
   // Where the text not yet read begins (a line put back counts as not read).
   size_t UnreadPosition() const { return pushedBack_ ? lastLineStart_ : pos_; }
   // What is left to read, as a text: a line that ended a statement stands in front of it,
@@ -36,11 +44,16 @@ class StatementReader {
  private:
   // Takes the next line (up to LF, without it) and counts it in ReadPos.
   std::string_view NextLine();
+  void NextFreeFormStatement(std::string& statement);
   // The next line that is not a comment line, upper-cased; at the end of the text, the last
   // line taken whatever it holds.
   void NextSourceLine(std::string& line);
 
   std::string_view text_;
+  SourceForm form_;
+  // Free form: the statements after the first of a line that ";" separated.
+  std::vector<std::string> pending_;
+  size_t pendingAt_ = 0;
   // The line being looked at, quotes removed and "!" comment cut; reused from line to line.
   // A line that ended a statement stays here, put back, for the next statement.
   std::string line_;

@@ -7,8 +7,8 @@
 namespace brimtal {
 namespace {
 
-std::vector<std::string> AllStatements(const std::string& text) {
-  StatementReader reader(text);
+std::vector<std::string> AllStatements(const std::string& text, SourceForm form = SourceForm::Fixed) {
+  StatementReader reader(text, form);
   std::vector<std::string> statements;
   for (int guard = 0; guard < 1000; ++guard) {
     std::string statement = reader.NextStatement();
@@ -80,6 +80,24 @@ TEST(StatementReader, LongContinuationChainsAreLinear) {
   ASSERT_EQ(statements.size(), 1u);
   EXPECT_EQ(statements[0].substr(0, 13), "CALL F(A0,A1,");
   EXPECT_EQ(statements[0].back(), ')');
+}
+
+TEST(StatementReader, ReadsFreeForm) {
+  const std::vector<ReaderCase> cases = {
+      {"comment after code", "integer :: n ! the count\nreal x\n", {"INTEGER :: N", "REAL X"}},
+      {"comment and blank lines", "! head\n\n   ! indented\nend\n", {"END"}},
+      // Each line is trimmed: columns mean nothing; what stood before the "&" stays.
+      {"ampersand at the end", "call f(a, &\n       b)\n", {"CALL F(A, B)"}},
+      {"ampersand at both ends", "call f(a, &\n   & b)\n", {"CALL F(A,  B)"}},
+      {"comment after the ampersand", "call f(a, & ! more below\n  ! a note\n\n  &b)\n", {"CALL F(A, B)"}},
+      {"semicolons", "a = 1; b = 2 ;; c = 3\n", {"A = 1", "B = 2", "C = 3"}},
+      {"quotes holding bang and ampersand", "x = 'a!b&' // \"c;d!\" ! note\ny = 1\n", {"X =  //", "Y = 1"}},
+      {"preprocessor lines", "#ifdef X\nuse m\n#endif\n  #define Y\nend\n", {"USE M", "END"}},
+      {"CR LF", "subroutine s(a)\r\n  integer :: a &\r\n   , b\r\nend\r\n", {"SUBROUTINE S(A)", "INTEGER :: A , B", "END"}},
+      {"columns mean nothing", "C = 1\n     $ X = 2\n*\n", {"C = 1", "$ X = 2", "*"}},
+      {"no final line feed", "end", {"END"}},
+  };
+  for (const ReaderCase& c : cases) EXPECT_EQ(AllStatements(c.text, SourceForm::Free), c.statements) << c.what;
 }
 
 TEST(StripQuoted, RemovesCompletePiecesLeftToRight) {

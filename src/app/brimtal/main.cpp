@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                "brimtal"};
   std::string stopName, outputPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
-  bool dryRun = false, quiet = false, noSync = false;
+  bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false;
   app.add_option("--stop", stopName, "Say \"trouvé\" before converting the file whose name (without extension) is NAME")
       ->option_text("NAME");
   app.add_option("--output", outputPath, "Write the result text to FILE instead of standard output")
@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
       ->option_text("default|gnu");
   app.add_option("--library", libraryName, "The library name the Pascal declarations import from")
       ->option_text("NAME");
+  app.add_flag("--accept-prefixes", acceptPrefixes,
+               "Accept headers that begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and FUNCTION headers that end "
+               "with RESULT(name)");
   auto* patternOption = app.add_option("PATTERN", patterns, "File patterns, in order");
   fileOption->excludes(patternOption);
   app.set_version_flag("--version", std::string("brimtal ") + BRIMTAL_VERSION);
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
   options.stopName = stopName;
   options.target = target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
   options.libraryName = libraryName;
+  options.acceptPrefixes = acceptPrefixes;
   brimtal::ConversionRun run(store, host, options);
 
   try {
