@@ -135,6 +135,17 @@ TEST_F(BrimtalCli, UnwritableOutputExitsWithThree) {
   EXPECT_EQ(folder.Read("fortran/vsum.f").rfind("c<ajout VORK>\n", 0), 0u);  // already rewritten, and whole
 }
 
+TEST_F(BrimtalCli, ProgressLineOnTerminalsOfEveryWidth) {
+  // A terminal of 1 to 3 columns once ended the run with a file-error status.
+  for (int columns : {0, 1, 2, 3, 4, 80}) {
+    const std::string command = "stty cols " + std::to_string(columns) + " && '" + kProgram +
+                                "' --dry-run --output result.txt 'fortran/*.f'";
+    ProgramResult onTerminal = RunProgram("/usr/bin/script", {"-qec", command, "/dev/null"}, folder.Path());
+    EXPECT_EQ(onTerminal.exitStatus, 1) << columns << " columns: " << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("Fin - 4 fichiers"), std::string::npos) << columns << " columns";
+  }
+}
+
 TEST_F(BrimtalCli, GnuTargetAndLibraryName) {
   ProgramResult result = Run({"--target", "gnu", "--library", "mylapack", "fortran/vscale.f"});
   EXPECT_EQ(result.exitStatus, 0);
