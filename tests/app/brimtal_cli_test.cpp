@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "helpers/program.h"
@@ -102,6 +104,35 @@ TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {
   EXPECT_EQ(dry.out, real.out);
   EXPECT_EQ(dry.err, real.err);
   EXPECT_NE(TreeSnapshot(other / "fortran"), before);
+}
+
+// Each file's inode and modification time: a rewrite renames a new file over the old one.
+std::map<std::string, std::pair<ino_t, struct timespec>> FileIdentities(const std::string& folder) {
+  std::map<std::string, std::pair<ino_t, struct timespec>> identities;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    struct stat status {};
+    stat(entry.path().c_str(), &status);
+    identities[entry.path().filename()] = {status.st_ino, status.st_mtim};
+  }
+  return identities;
+}
+
+TEST_F(BrimtalCli, RepeatedRunLeavesEveryFileAsItIs) {
+  ProgramResult first = Run({"fortran/*.f"});
+  const auto before = FileIdentities(folder / "fortran");
+  const std::string bytes = TreeSnapshot(folder / "fortran");
+  ProgramResult second = Run({"fortran/*.f"});
+  EXPECT_EQ(second.exitStatus, first.exitStatus);
+  EXPECT_EQ(second.err, first.err);  // every file still counts as converted
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(TreeSnapshot(folder / "fortran"), bytes);
+  const auto after = FileIdentities(folder / "fortran");
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, identity] : before) {
+    EXPECT_EQ(after.at(name).first, identity.first) << name << " was replaced";
+    EXPECT_EQ(after.at(name).second.tv_sec, identity.second.tv_sec) << name;
+    EXPECT_EQ(after.at(name).second.tv_nsec, identity.second.tv_nsec) << name;
+  }
 }
 
 TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {

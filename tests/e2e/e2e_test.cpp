@@ -74,6 +74,28 @@ TEST(DefaultTarget, SourcesAndUnitCompile) {
             std::string::npos);
 }
 
+TEST(RepeatedRun, MakeHasNothingToRebuild) {
+  TempFolder folder;
+  CopyTree(kHere + "/fixtures", folder / "src");
+  WriteBytes(folder / "Makefile",
+             "OBJECTS := $(patsubst src/%.f,obj/%.o,$(wildcard src/*.f))\n"
+             "all: $(OBJECTS)\n"
+             "obj/%.o: src/%.f\n"
+             "\t@mkdir -p obj\n"
+             "\tgfortran -c -o $@ $<\n");
+  const std::vector<std::string> convert = {"--quiet", "--target", "gnu", "--output", "result.txt", "src/*.f"};
+  ASSERT_EQ(RunProgram(kProgram, convert, folder.Path()).exitStatus, 0);
+  ProgramResult built = Shell("make", folder.Path());
+  ASSERT_EQ(built.exitStatus, 0) << built.err;
+  ASSERT_EQ(CountFiles(folder / "obj", ".o"), CountFiles(folder / "src", ".f"));
+
+  const std::string firstResult = ReadBytes(folder / "result.txt");
+  ASSERT_EQ(RunProgram(kProgram, convert, folder.Path()).exitStatus, 0);
+  EXPECT_EQ(ReadBytes(folder / "result.txt"), firstResult);
+  ProgramResult upToDate = Shell("make -q", folder.Path());
+  EXPECT_EQ(upToDate.exitStatus, 0) << "make would rebuild after a repeated run";
+}
+
 TEST(GnuTarget, LapackTreeBuildsAndSolves) {
   if (!std::filesystem::is_directory(kCorpus + "/SRC"))
     GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
