@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   std::printf("brimtal   wall %7.3f s  cpu %7.3f s   (median of %d)\n", Median(toolWall), Median(toolCpu), runs);
   std::printf("%s  wall %7.3f s  cpu %7.3f s\n", repeated ? "read    " : "baseline", Median(baseWall),
               Median(baseCpu));
-  std::printf("ratio     wall %7.3f    cpu %7.3f     (target: cpu <= 1.2)\n", Median(toolWall) / Median(baseWall),
-              Median(toolCpu) / Median(baseCpu));
+  std::printf("ratio     wall %7.3f    cpu %7.3f     %s\n", Median(toolWall) / Median(baseWall),
+              Median(toolCpu) / Median(baseCpu), repeated ? "(floor: the plain read)" : "(target: cpu <= 1.2)");
   std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", peakKb / 1024.0);
   return 0;
 }

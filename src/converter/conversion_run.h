@@ -10,6 +10,7 @@
 #include "converter/arg_table.h"
 #include "converter/output_target.h"
 #include "converter/pascal_declarations.h"
+#include "converter/pascal_unit.h"
 #include "converter/type_mapping.h"
 
 namespace brimtal {
@@ -43,6 +44,9 @@ class ConversionRun {
   void ConvertFile(const std::string& FullPath, std::string BareName, const std::string& nativePath);
 
   int ErrorLineCount() const { return errorLineCount_; }
+  // The last run's texts and its routines, as a whole Pascal unit is made of them; valid
+  // while this run lives and runs no more.
+  UnitParts PartsForUnit() const;
 
   // State of the run, reset by Run.
   int FileCount = 0;
@@ -56,6 +60,9 @@ class ConversionRun {
  private:
   class FileConversion;
   void AddErrorLine(const std::string& line);
+  // Notes the routine whose Pascal text was appended from these positions on.
+  void RecordUnitRoutine(const std::string& entryName, const std::string& FullPath, size_t interfaceBegin,
+                         size_t implementationBegin);
 
   SourceStore& store_;
   RunHost& host_;
@@ -63,6 +70,7 @@ class ConversionRun {
   PascalLibrary library_;
   std::string stopName_;
   std::set<std::string> declaredEntries_;
+  std::vector<UnitRoutine> unitRoutines_;
   int errorLineCount_ = 0;
 };
 

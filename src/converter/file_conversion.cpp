@@ -226,8 +226,10 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   }
   const PascalDeclarations declarations =
       BuildPascalDeclarations(BareName, IsFunction, ArgList, conversion.StatementEcho, library_);
+  const size_t interfaceBegin = InterfaceText.size(), implementationBegin = ImplementationText.size();
   InterfaceText += declarations.interfacePart;
   ImplementationText += declarations.implementationPart;
+  RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
 }
 
 }  // namespace brimtal

@@ -43,6 +43,7 @@ TEST_F(BrimtalCli, BadUsageExitsWithTwo) {
       {{"--patterns-file", "patterns.txt", "x/*.f"}, "excludes"},
       {{"--patterns-file", "missing.txt"}, "missing.txt"},
       {{"--output"}, "--output"},
+      {{"--unit", "my-lapack.pas", "x/*.f"}, "my-lapack.pas"},
   };
   folder.Write("patterns.txt", "x/*.f\n");
   for (const Case& c : cases) {
@@ -91,6 +92,26 @@ TEST_F(BrimtalCli, OutputFileHoldsTheSameBytes) {
   EXPECT_EQ(toFile.exitStatus, 1);
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(folder.Read("result.txt"), toStdout.out);
+}
+
+TEST_F(BrimtalCli, UnitBesideAnUnchangedResultText) {
+  TempFolder other;
+  CopyTree(kExamples, other / "fortran");
+  ProgramResult plain = RunProgram(kProgram, {"fortran/*.f"}, other.Path());
+  ProgramResult withUnit = Run({"--unit", "lapack.pas", "fortran/*.f"});
+  EXPECT_EQ(withUnit.exitStatus, plain.exitStatus);
+  EXPECT_EQ(withUnit.out, plain.out);
+  EXPECT_EQ(withUnit.err, plain.err);
+  const std::string unit = folder.Read("lapack.pas");
+  EXPECT_EQ(unit.rfind("unit lapack;\r\n", 0), 0u);
+  EXPECT_NE(unit.find("procedure VSCALE("), std::string::npos);
+  EXPECT_EQ(unit.substr(unit.size() - 6), "end.\r\n");
+
+  folder.MakeFolder("taken.pas");
+  ProgramResult unwritable = Run({"--unit", "taken.pas", "fortran/*.f"});
+  EXPECT_EQ(unwritable.exitStatus, 3);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_EQ(unwritable.err.substr(unwritable.err.find("brimtal: ")), "brimtal: taken.pas: Is a directory\n");
 }
 
 TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {

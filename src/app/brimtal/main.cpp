@@ -9,6 +9,7 @@
 
 #include "app/brimtal/terminal_host.h"
 #include "converter/conversion_run.h"
+#include "converter/pascal_unit.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
 #include "support/file_text.h"
@@ -52,13 +53,21 @@ int main(int argc, char** argv) {
                "Pascal declarations that import them.\nEach PATTERN is a file pattern such as lapack/SRC/*.f; the "
                "first blank one ends the list.",
                "brimtal"};
-  std::string stopName, outputPath, patternsFile, target = "default", libraryName;
+  std::string stopName, outputPath, unitPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
   bool dryRun = false, quiet = false, noSync = false;
   app.add_option("--stop", stopName, "Say \"trouvé\" before converting the file whose name (without extension) is NAME")
       ->option_text("NAME");
   app.add_option("--output", outputPath, "Write the result text to FILE instead of standard output")
       ->option_text("FILE");
+  app.add_option("--unit", unitPath,
+                 "Also write a whole Pascal unit named after FILE (lapack.pas: unit lapack) that a Pascal "
+                 "compiler takes as it stands")
+      ->option_text("FILE")
+      ->check([](const std::string& path) {
+        return brimtal::UnitNameOfPath(path).empty() ? "the base name of " + path + " is no Pascal unit name"
+                                                      : std::string();
+      });
   app.add_flag("--dry-run", dryRun, "Do everything but rewrite the source files");
   app.add_flag("--quiet", quiet, "No progress line and no final count");
   app.add_flag("--no-sync", noSync,
@@ -115,6 +124,12 @@ int main(int argc, char** argv) {
 
   try {
     run.Execute(patternText);
+    // The unit first: a run that ends on a file error writes no result text.
+    if (!unitPath.empty()) {
+      const brimtal::PascalUnit unit = brimtal::BuildPascalUnit(run.PartsForUnit());
+      for (const std::string& line : unit.leftOut) host.PrintLine(line);
+      brimtal::WritePascalUnit(unit, unitPath);
+    }
     const std::vector<std::string_view> result = run.ResultPieces();
     if (!outputPath.empty()) {
       brimtal::WriteFileText(result, outputPath);
