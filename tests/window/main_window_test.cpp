@@ -19,6 +19,7 @@
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
 #include "converter/source_store.h"
+#include "support/file_system.h"
 #include "helpers/memory_source_store.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
@@ -114,7 +115,7 @@ class WindowRun : public ::testing::Test {
   QString Pattern(const TempFolder& where) { return QString::fromStdString(where / "fortran/*.f"); }
   // The same run by the engine alone, on an identical copy.
   std::string EngineResult() {
-    DiskSourceStore store;
+    DiskSourceStore store(CurrentFileSystem());
     testing::RecordingHost host;
     ConversionRun run(store, host);
     return run.Run(reference / "fortran/*.f");
@@ -222,7 +223,7 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   EXPECT_EQ(boxes.errors.size(), 1u);
   EXPECT_TRUE(boxes.messages.empty());  // nothing left out of the examples' unit
   // The unit of the same run by the engine alone (a repeated run: the same paths and texts).
-  DiskSourceStore store;
+  DiskSourceStore store(CurrentFileSystem());
   testing::RecordingHost host;
   ConversionRun run(store, host);
   run.Run(folder / "fortran/*.f");

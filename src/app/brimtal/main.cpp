@@ -12,6 +12,7 @@
 #include "converter/pascal_unit.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
+#include "support/file_system.h"
 #include "support/file_text.h"
 #include "support/support_session.h"
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
   brimtal::SupportSession session;
   brimtal::SetDurableWrites(!noSync);
   brimtal::TerminalHost host(stderr, !quiet && isatty(STDERR_FILENO));
-  brimtal::DiskSourceStore store(dryRun);
+  brimtal::DiskSourceStore store(brimtal::CurrentFileSystem(), dryRun);
   brimtal::RunOptions options;
   options.stopName = stopName;
   options.target = target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;

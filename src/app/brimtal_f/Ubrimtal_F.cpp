@@ -18,6 +18,7 @@
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
+#include "support/file_system.h"
 
 namespace brimtal {
 
@@ -168,7 +169,7 @@ void TFbrimtal_F::GOClick() {
   RunOptions options;
   options.stopName = EncodeCp1252(EdStop->text());
   options.target = CbCible->currentIndex() == 1 ? OutputTarget::Gnu : OutputTarget::Default;
-  DiskSourceStore store;
+  DiskSourceStore store(CurrentFileSystem());
   Host host(*this);
   ConversionRun run(store, host, options);
   try {
