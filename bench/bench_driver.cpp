@@ -51,7 +51,8 @@ Measure RunOnce(const std::vector<std::string>& command, const std::string& fold
   }
   Measure m;
   m.wall = std::chrono::duration<double>(end - start).count();
-  m.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.peakKb = usage.ru_maxrss;
   return m;
 }
@@ -138,6 +139,6 @@ int main(int argc, char** argv) {
               Median(baseCpu));
   std::printf("ratio     wall %7.3f    cpu %7.3f     %s\n", Median(toolWall) / Median(baseWall),
               Median(toolCpu) / Median(baseCpu), repeated ? "(floor: the plain read)" : "(target: cpu <= 1.2)");
-  std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", peakKb / 1024.0);
+  std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", static_cast<double>(peakKb) / 1024.0);
   return 0;
 }
