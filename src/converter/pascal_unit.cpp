@@ -70,9 +70,7 @@ class TypeSection {
   }
 
   // The type is a plain one, a charN or an array type this section declares.
-  bool Declares(std::string_view type) const {
-    return IsElementType(type) || arrays_.count(type) > 0;
-  }
+  bool Declares(std::string_view type) const { return IsElementType(type) || arrays_.count(type) > 0; }
 
   void NoteUse(std::string_view type) {
     if (const unsigned long length = CharTypeLength(type)) charLengths_.insert(length);
@@ -98,9 +96,7 @@ class TypeSection {
   }
 
  private:
-  bool IsElementType(std::string_view type) const {
-    return plainTypes_.count(type) > 0 || CharTypeLength(type) > 0;
-  }
+  bool IsElementType(std::string_view type) const { return plainTypes_.count(type) > 0 || CharTypeLength(type) > 0; }
 
   std::unordered_set<std::string_view> plainTypes_;
   std::unordered_set<std::string_view> arrays_;
@@ -182,8 +178,7 @@ std::string UnitNameOfPath(std::string_view path) {
   const std::string name = FilePart(path, kPartBareName);
   if (name.empty() || (name[0] >= '0' && name[0] <= '9') || IsPascalReservedWord(name)) return std::string();
   for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-      return std::string();
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return std::string();
   return name;
 }
 

@@ -1,7 +1,7 @@
 // The progress line fits every terminal width, the narrowest included.
-#include <gtest/gtest.h>
-
 #include "app/brimtal/progress_elision.h"
+
+#include <gtest/gtest.h>
 
 namespace brimtal {
 namespace {
@@ -12,6 +12,7 @@ TEST(ProgressElision, FitsEveryWidth) {
     size_t width;
     std::string shown;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {0, ""},
       {1, "."},
@@ -24,6 +25,7 @@ TEST(ProgressElision, FitsEveryWidth) {
       {24, line},
       {200, line},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ElideProgressLine(line, c.width), c.shown) << "width " << c.width;
 }
 

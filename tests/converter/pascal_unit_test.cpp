@@ -1,9 +1,10 @@
 // The whole unit made of a run: its type section, and routines that would not compile left
 // out with a comment at their place.
+#include "converter/pascal_unit.h"
+
 #include <gtest/gtest.h>
 
 #include "converter/conversion_run.h"
-#include "converter/pascal_unit.h"
 #include "helpers/memory_source_store.h"
 
 namespace brimtal {
@@ -88,7 +89,8 @@ TEST(PascalUnit, RoutineThatWouldNotCompileIsLeftOutWithAComment) {
     const PascalUnit unit = run.Build(";arydouble;aryxxx;");
     const std::string text = unit.Text("u");
     EXPECT_NE(text.find("BEFORE\r\n{FUNC_BAD non repris : " + c.reason + "}\r\n\r\nAFTER\r\n"), std::string::npos)
-        << c.reason << "\n" << text;
+        << c.reason << "\n"
+        << text;
     EXPECT_NE(text.find("implementation\r\nimpl BEFORE\r\nimpl AFTER\r\n"), std::string::npos) << c.reason;
     ASSERT_EQ(unit.leftOut.size(), 1u) << c.reason;
     EXPECT_EQ(unit.leftOut[0], "FUNC_BAD non repris : " + c.reason + " (src/FUNC_BAD.f)");
@@ -102,8 +104,9 @@ TEST(PascalUnit, MadeFromARunKeepsItsTextsAndItsDuplicateComments) {
   store.files["blas/xerbla.f"] = "      SUBROUTINE XERBLA(SRNAME)\n      CHARACTER*6 SRNAME\n      END\n";
   store.files["src/xerbla.f"] = store.files["blas/xerbla.f"];
   store.files["src/qsum.f"] = "      REAL*16 FUNCTION QSUM(N, Q)\n      INTEGER N\n      REAL*16 Q(*)\n      END\n";
-  store.files["src/dnrm.f"] = "      DOUBLE PRECISION FUNCTION DNRM(N, X)\n      INTEGER N\n"
-                              "      DOUBLE PRECISION X(N)\n      END\n";
+  store.files["src/dnrm.f"] =
+      "      DOUBLE PRECISION FUNCTION DNRM(N, X)\n      INTEGER N\n"
+      "      DOUBLE PRECISION X(N)\n      END\n";
   ConversionRun run(store, host);
   const std::string result = run.Run("blas/*.f\r\nsrc/*.f");
   const PascalUnit unit = BuildPascalUnit(run.PartsForUnit());
@@ -113,8 +116,7 @@ TEST(PascalUnit, MadeFromARunKeepsItsTextsAndItsDuplicateComments) {
   EXPECT_NE(text.find("{FUNC_QSUM non repris : type xxx pour RESULT_}\r\n\r\n"), std::string::npos);
   EXPECT_EQ(text.find("procedure FUNC_QSUM"), std::string::npos);
   EXPECT_EQ(text.find("_FUNC_QSUM"), std::string::npos);
-  EXPECT_NE(text.find("  char6 = array[1..6] of char;\r\n  arydouble = array[0..0] of double;\r\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("  char6 = array[1..6] of char;\r\n  arydouble = array[0..0] of double;\r\n"), std::string::npos);
   EXPECT_EQ(text.find("aryxxx ="), std::string::npos);
 
   // Everything else is the result text's own: its interface text (the duplicate's comment
@@ -122,12 +124,15 @@ TEST(PascalUnit, MadeFromARunKeepsItsTextsAndItsDuplicateComments) {
   std::string expected = result.substr(result.find("interface\r\n") + 11);
   const size_t qsumInterface = expected.find("{\r\nREAL*16 FUNCTION QSUM");
   const size_t qsumInterfaceEnd = expected.find("\r\n\r\n", expected.find("procedure FUNC_QSUM")) + 4;
-  expected.replace(qsumInterface, qsumInterfaceEnd - qsumInterface, "{FUNC_QSUM non repris : type xxx pour RESULT_}\r\n\r\n");
+  expected.replace(qsumInterface, qsumInterfaceEnd - qsumInterface,
+                   "{FUNC_QSUM non repris : type xxx pour RESULT_}\r\n\r\n");
   const size_t qsumImplementation = expected.find("\r\nprocedure _FUNC_QSUM");
   const size_t qsumImplementationEnd = expected.find("end;\r\n", qsumImplementation) + 6;
   expected.erase(qsumImplementation, qsumImplementationEnd - qsumImplementation);
   expected += "\r\nend.\r\n";
-  EXPECT_NE(expected.find("{XERBLA : d\xE9j\xE0 d\xE9" "clar\xE9 ; src/xerbla.f non repris}"), std::string::npos);
+  EXPECT_NE(expected.find("{XERBLA : d\xE9j\xE0 d\xE9"
+                          "clar\xE9 ; src/xerbla.f non repris}"),
+            std::string::npos);
   ASSERT_GT(text.size(), expected.size());
   EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
   EXPECT_EQ(text.substr(text.size() - expected.size() - 38, 38), "  arydouble = array[0..0] of double;\r\n");
