@@ -241,6 +241,22 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   EXPECT_EQ(boxes.saveAsked, 3);
 }
 
+TEST_F(WindowRun, NamesTheRoutinesLeftOutOfTheUnit) {
+  folder.Write("fortran/qsum.f", "      REAL*16 FUNCTION QSUM(N)\n      INTEGER N\n      END\n");
+  TFbrimtal_F form(boxes);
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  boxes.messages.clear();
+  boxes.savePath = QString::fromStdString(folder / "lapack.pas");
+  form.BtUnite->click();
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(boxes.messages,
+            (std::vector<QString>{QString::fromStdString("Routines non reprises dans l'unit\u00e9 :\nFUNC_QSUM non repris : "
+                                                         "type xxx pour RESULT_ (" + folder / "fortran/qsum.f)")}));
+  EXPECT_NE(testing::ReadBytes(folder / "lapack.pas").find("{FUNC_QSUM non repris : type xxx pour RESULT_}"),
+            std::string::npos);
+}
+
 TEST(Cp1252, DecodesAndEncodesTheWindowsCodePage) {
   const std::string bytes = "\xE0\xE9\x80\x9F\x81 A";
   const QString text = DecodeCp1252(bytes);
