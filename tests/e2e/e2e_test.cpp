@@ -98,6 +98,25 @@ TEST(PascalUnit, CompilesWithTheRoutinesItLeavesOut) {
   }
 }
 
+TEST(PascalUnit, ModernLapackUnitCompilesForBothTargets) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  TempFolder folder;
+  CopyTree(corpus, folder / "lapack");
+  for (const std::string target : {"gnu", "default"}) {
+    // Headers the tool does not take yet (RECURSIVE) are error lines: status 1, the unit still whole.
+    ProgramResult converted = RunProgram(kProgram,
+                                         {"--quiet", "--no-sync", "--target", target, "--output", "result.txt",
+                                          "--unit", "lapack.pas", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f",
+                                          "lapack/INSTALL/*.f"},
+                                         folder.Path());
+    EXPECT_LE(converted.exitStatus, 1) << target << "\n" << converted.err.substr(0, 4000);
+    ProgramResult unit = Shell("fpc -vew lapack.pas", folder.Path());
+    EXPECT_EQ(unit.exitStatus, 0) << target << "\n" << unit.out.substr(0, 4000) << unit.err;
+  }
+}
+
 TEST(RepeatedRun, MakeHasNothingToRebuild) {
   TempFolder folder;
   CopyTree(kHere + "/fixtures", folder / "src");
