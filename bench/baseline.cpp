@@ -1,6 +1,8 @@
 // The floor a conversion run is measured against: list the same patterns, read every
 // matched file whole and rewrite it through the same safe write path, and nothing else.
-//   baseline [--no-sync] PATTERN...
+// With --read-only the files are only read: the floor of a repeated run, which rewrites
+// nothing.
+//   baseline [--no-sync | --read-only] PATTERN...
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,8 +15,12 @@
 
 int main(int argc, char** argv) {
   int first = 1;
+  bool rewrite = true;
   if (argc > 1 && std::string_view(argv[1]) == "--no-sync") {
     brimtal::SetDurableWrites(false);
+    first = 2;
+  } else if (argc > 1 && std::string_view(argv[1]) == "--read-only") {
+    rewrite = false;
     first = 2;
   }
   try {
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
         const std::string path = folder + std::string(brimtal::TrimView(brimtal::SplitLine(names)));
         std::string text;
         brimtal::ReadFileText(path, brimtal::kOpenRead + brimtal::kShareDenyNone, text);
-        brimtal::WriteFileText(text, path);
+        if (rewrite) brimtal::WriteFileText(text, path);
         ++files;
       }
     }

@@ -2,9 +2,12 @@
 // time, their ratio and the peak memory of the first; then, for trees replicated several
 // times, the time per file of the first command.
 //
-//   bench_driver [--no-sync] RUNS TOOL BASELINE FOLDER PATTERN...  (one comparison)
+//   bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE FOLDER PATTERN...
 //   bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...       (one size of the scaling run)
-// --no-sync is passed on to both commands.
+// --no-sync is passed on to both commands. --fresh-from copies PRISTINE over FOLDER before
+// every run of the tool (untimed), so that each one is a first run that writes every file.
+// --repeated times the tool over a tree it has converted already (it then writes nothing)
+// against the baseline's plain read (--read-only).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -48,7 +51,8 @@ Measure RunOnce(const std::vector<std::string>& command, const std::string& fold
   }
   Measure m;
   m.wall = std::chrono::duration<double>(end - start).count();
-  m.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.peakKb = usage.ru_maxrss;
   return m;
 }
@@ -61,11 +65,26 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool scaling = argc > 1 && std::string(argv[1]) == "--scaling";
-  const bool noSync = argc > 1 && std::string(argv[1]) == "--no-sync";
-  const int first = (scaling || noSync) ? 2 : 1;
+  bool scaling = false, noSync = false, repeated = false;
+  std::string pristine;
+  int first = 1;
+  for (; first < argc; ++first) {
+    const std::string option = argv[first];
+    if (option == "--scaling") {
+      scaling = true;
+    } else if (option == "--no-sync") {
+      noSync = true;
+    } else if (option == "--repeated") {
+      repeated = true;
+    } else if (option == "--fresh-from" && first + 1 < argc) {
+      pristine = argv[++first];
+    } else {
+      break;
+    }
+  }
   if (argc < first + 5) {
-    std::fprintf(stderr, "usage: bench_driver RUNS TOOL BASELINE FOLDER PATTERN...\n"
+    std::fprintf(stderr, "usage: bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE "
+                         "FOLDER PATTERN...\n"
                          "       bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...\n");
     return 2;
   }
@@ -77,6 +96,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> toolCommand = {tool, "--quiet", "--output", folder + "/result.txt"};
   if (noSync) toolCommand.push_back("--no-sync");
   toolCommand.insert(toolCommand.end(), patterns.begin(), patterns.end());
+  // The copy's own writes are flushed first, so that they are not timed with the tool's.
+  const std::vector<std::string> restore = {"/bin/sh", "-c", "cp -a \"$0\"/. . && sync", pristine};
 
   if (scaling) {
     const double files = std::atof(other.c_str());
@@ -94,12 +115,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> baselineCommand = {other};
   if (noSync) baselineCommand.push_back("--no-sync");
+  if (repeated) baselineCommand.push_back("--read-only");
   baselineCommand.insert(baselineCommand.end(), patterns.begin(), patterns.end());
   RunOnce(toolCommand, folder);
   RunOnce(baselineCommand, folder);
   std::vector<double> toolWall, toolCpu, baseWall, baseCpu;
   long peakKb = 0;
   for (int i = 0; i < runs; ++i) {
+    if (!pristine.empty()) RunOnce(restore, folder);
     Measure a = RunOnce(toolCommand, folder);
     Measure b = RunOnce(baselineCommand, folder);
     toolWall.push_back(a.wall);
@@ -108,11 +131,14 @@ int main(int argc, char** argv) {
     baseCpu.push_back(b.cpu);
     peakKb = std::max(peakKb, a.peakKb);
   }
+  if (!pristine.empty()) std::printf("-- first run: every file gets its block (a fresh copy each time)\n");
+  if (repeated) std::printf("-- repeated run over a converted tree, against a plain read of the same files\n");
   if (noSync) std::printf("-- without flushing to the disk (--no-sync)\n");
   std::printf("brimtal   wall %7.3f s  cpu %7.3f s   (median of %d)\n", Median(toolWall), Median(toolCpu), runs);
-  std::printf("baseline  wall %7.3f s  cpu %7.3f s\n", Median(baseWall), Median(baseCpu));
-  std::printf("ratio     wall %7.3f    cpu %7.3f     (target: cpu <= 1.2)\n", Median(toolWall) / Median(baseWall),
-              Median(toolCpu) / Median(baseCpu));
-  std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", peakKb / 1024.0);
+  std::printf("%s  wall %7.3f s  cpu %7.3f s\n", repeated ? "read    " : "baseline", Median(baseWall),
+              Median(baseCpu));
+  std::printf("ratio     wall %7.3f    cpu %7.3f     %s\n", Median(toolWall) / Median(baseWall),
+              Median(toolCpu) / Median(baseCpu), repeated ? "(floor: the plain read)" : "(target: cpu <= 1.2)");
+  std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", static_cast<double>(peakKb) / 1024.0);
   return 0;
 }

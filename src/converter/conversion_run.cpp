@@ -47,6 +47,7 @@ void ConversionRun::Execute(std::string_view patternText) {
   InterfaceText = "interface\r\n";
   Types = TypeMapper(options_.target);
   declaredEntries_.clear();
+  unitRoutines_.clear();
   errorLineCount_ = 0;
 
   // The patterns, each with its listing: read once, before any file is converted, so that
@@ -86,6 +87,23 @@ void ConversionRun::Execute(std::string_view patternText) {
       ConvertFile(FullPath, FilePart(name, kPartBareName), nativeFolder + name);
     }
   }
+}
+
+void ConversionRun::RecordUnitRoutine(const std::string& entryName, const std::string& FullPath,
+                                      size_t interfaceBegin, size_t implementationBegin) {
+  UnitRoutine& routine = unitRoutines_.emplace_back();
+  routine.entryName = entryName;
+  routine.fullPath = FullPath;
+  routine.parameters.reserve(ArgList.Count());
+  for (const auto& entry : ArgList) routine.parameters.push_back({entry.arg.Name, entry.arg.PascalType});
+  routine.interfaceBegin = interfaceBegin;
+  routine.interfaceEnd = InterfaceText.size();
+  routine.implementationBegin = implementationBegin;
+  routine.implementationEnd = ImplementationText.size();
+}
+
+UnitParts ConversionRun::PartsForUnit() const {
+  return {options_.target, ArrayTypeList(), InterfaceText, ImplementationText, &unitRoutines_};
 }
 
 std::string FinalMessage(int fileCount) {

@@ -11,6 +11,7 @@
 #include "converter/kind_constants.h"
 #include "converter/output_target.h"
 #include "converter/pascal_declarations.h"
+#include "converter/pascal_unit.h"
 #include "converter/type_mapping.h"
 
 namespace brimtal {
@@ -47,6 +48,9 @@ class ConversionRun {
   void ConvertFile(const std::string& FullPath, std::string BareName, const std::string& nativePath);
 
   int ErrorLineCount() const { return errorLineCount_; }
+  // The last run's texts and its routines, as a whole Pascal unit is made of them; valid
+  // while this run lives and runs no more.
+  UnitParts PartsForUnit() const;
 
   // State of the run, reset by Run.
   int FileCount = 0;
@@ -60,6 +64,9 @@ class ConversionRun {
  private:
   class FileConversion;
   void AddErrorLine(const std::string& line);
+  // Notes the routine whose Pascal text was appended from these positions on.
+  void RecordUnitRoutine(const std::string& entryName, const std::string& FullPath, size_t interfaceBegin,
+                         size_t implementationBegin);
 
   SourceStore& store_;
   RunHost& host_;
@@ -68,6 +75,7 @@ class ConversionRun {
   std::string stopName_;
   std::set<std::string> declaredEntries_;
   ModuleConstants modules_;  // of the run's free-form files
+  std::vector<UnitRoutine> unitRoutines_;
   int errorLineCount_ = 0;
 };
 

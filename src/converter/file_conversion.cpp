@@ -465,7 +465,11 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   std::string block(BlockStart(form));
   block += FortranExportBlock(BareName, IsFunction, ArgList, form);
   block += BlockEnd(form);
-  store_.RewriteSource(nativePath, block, FileText);
+  // A file that already reads as it would be written keeps its bytes and its time, so that
+  // a build over the sources has nothing to redo after a repeated run.
+  const std::string_view current = readText;
+  if (current.size() != block.size() + FileText.size() || !current.starts_with(block) || !current.ends_with(FileText))
+    store_.RewriteSource(nativePath, block, FileText);
 
   // One declaration per entry: a second file of the same routine would not compile in Pascal.
   const std::string entryName = IsFunction ? "FUNC_" + BareName : BareName;
@@ -475,8 +479,10 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   }
   const PascalDeclarations declarations =
       BuildPascalDeclarations(BareName, IsFunction, ArgList, conversion.StatementEcho, library_);
+  const size_t interfaceBegin = InterfaceText.size(), implementationBegin = ImplementationText.size();
   InterfaceText += declarations.interfacePart;
   ImplementationText += declarations.implementationPart;
+  RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
 }
 
 }  // namespace brimtal

@@ -7,19 +7,19 @@ namespace brimtal {
 
 std::string DiskSourceStore::ListSources(const std::string& pattern) {
   std::string text;
-  ListFilesText(pattern, 0, false, text);
+  ListFilesText(fs_, pattern, 0, false, text);
   return text;
 }
 
 std::string DiskSourceStore::ReadSource(const std::string& path) {
   std::string text;
   // Other programs may go on reading and writing the file meanwhile.
-  ReadFileText(path, kOpenRead + kShareDenyNone, text);
+  ReadFileText(fs_, path, kOpenRead + kShareDenyNone, text);
   return text;
 }
 
 void DiskSourceStore::RewriteSource(const std::string& path, std::string_view block, std::string_view text) {
-  if (!dryRun_) WriteFileText({block, text}, path);
+  if (!dryRun_) WriteFileText(fs_, {block, text}, path);
 }
 
 }  // namespace brimtal

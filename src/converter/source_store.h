@@ -6,6 +6,8 @@
 
 namespace brimtal {
 
+class FileSystem;
+
 class SourceStore {
  public:
   virtual ~SourceStore() = default;
@@ -18,15 +20,17 @@ class SourceStore {
   virtual void RewriteSource(const std::string& path, std::string_view block, std::string_view text) = 0;
 };
 
-// The files on disk. A dry run reads and lists them but rewrites nothing.
+// The files on disk, reached through the file system given. A dry run reads and lists them
+// but rewrites nothing.
 class DiskSourceStore : public SourceStore {
  public:
-  explicit DiskSourceStore(bool dryRun = false) : dryRun_(dryRun) {}
+  explicit DiskSourceStore(FileSystem& fs, bool dryRun = false) : fs_(fs), dryRun_(dryRun) {}
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
   void RewriteSource(const std::string& path, std::string_view block, std::string_view text) override;
 
  private:
+  FileSystem& fs_;
   bool dryRun_;
 };
 

@@ -102,6 +102,11 @@ bool MatchesWildcard(std::string_view name, std::string_view mask) {
 }
 
 void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, bool withFileData, FileList& list) {
+  ListFiles(CurrentFileSystem(), pattern, attributeSet, requiredMask, withFileData, list);
+}
+
+void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
+               FileList& list) {
   list.clear();
   BusyCursor busy;
 
@@ -111,7 +116,6 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
   const std::string_view mask = pattern.substr(folder.size());
   const std::string nativeFolder = folder.empty() ? std::string(".") : NativeFolder(folder);
 
-  FileSystem& fs = CurrentFileSystem();
   std::vector<std::string> names;
   if (fs.ListFolder(nativeFolder, names) != 0) return;
   names.erase(std::remove_if(names.begin(), names.end(),
@@ -138,8 +142,12 @@ void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, 
 }
 
 void ListFilesText(std::string_view pattern, int attributeSet, bool requireAll, std::string& text) {
+  ListFilesText(CurrentFileSystem(), pattern, attributeSet, requireAll, text);
+}
+
+void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text) {
   FileList list;
-  ListFileNames(pattern, attributeSet, requireAll, list);
+  ListFiles(fs, pattern, attributeSet, requireAll ? attributeSet : 0, false, list);
   std::string joined;
   for (const ListedFile& entry : list) {
     joined += entry.name;

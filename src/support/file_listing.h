@@ -10,6 +10,8 @@
 
 namespace brimtal {
 
+class FileSystem;
+
 // Attribute bits of a listed entry.
 constexpr int kAttrReadOnly = 1;
 constexpr int kAttrHidden = 2;
@@ -56,8 +58,12 @@ bool MatchesWildcard(std::string_view name, std::string_view mask);
 // case ignored); then every bit of requiredMask must be set. Names come sorted as a desktop
 // folder search gives them. A missing folder gives an empty list.
 void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, bool withFileData, FileList& list);
+// The same through the given file system instead of the current one.
+void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
+               FileList& list);
 void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, FileList& list);
 // The names, CR LF between them, trimmed.
 void ListFilesText(std::string_view pattern, int attributeSet, bool requireAll, std::string& text);
+void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text);
 
 }  // namespace brimtal

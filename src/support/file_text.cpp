@@ -151,8 +151,11 @@ bool DurableWrites() { return durableWrites; }
 void SetDurableWrites(bool durable) { durableWrites = durable; }
 
 void ReadFileText(const std::string& path, int openMode, std::string& text) {
+  ReadFileText(CurrentFileSystem(), path, openMode, text);
+}
+
+void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text) {
   text.clear();
-  FileSystem& fs = CurrentFileSystem();
   struct stat status {};
   int found = fs.Status(path, status);
   if (found == -ENOENT || found == -ENOTDIR || (found == 0 && S_ISDIR(status.st_mode))) return;
@@ -170,7 +173,10 @@ void WriteFileText(const std::string& text, const std::string& path) {
 }
 
 void WriteFileText(const TextPieces& pieces, const std::string& path) {
-  FileSystem& fs = CurrentFileSystem();
+  WriteFileText(CurrentFileSystem(), pieces, path);
+}
+
+void WriteFileText(FileSystem& fs, const TextPieces& pieces, const std::string& path) {
   std::string target;
   int result = ResolveLinks(fs, path, target);
   if (result == 0) result = WriteReplacing(fs, target, pieces);

@@ -7,6 +7,8 @@
 
 namespace brimtal {
 
+class FileSystem;
+
 // Open modes: an access value plus a sharing value.
 constexpr int kOpenRead = 0;
 constexpr int kOpenWrite = 1;
@@ -24,6 +26,8 @@ constexpr int kReadRetryWaitMs = 100;
 // An attempt that fails is retried after 100 ms, up to 10 attempts; the error of the last
 // one is raised as a FileError (the text is then empty). Sharing is not enforced here.
 void ReadFileText(const std::string& path, int openMode, std::string& text);
+// The same through the given file system instead of the current one.
+void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text);
 
 // Replaces the file's content with the text without ever leaving it half-written: the text
 // goes to a temporary file beside the target, which is written whole, flushed to the disk,
@@ -35,6 +39,7 @@ void WriteFileText(const std::string& text, const std::string& path);
 // The same with the text given in pieces, written one after the other.
 using TextPieces = std::vector<std::string_view>;
 void WriteFileText(const TextPieces& pieces, const std::string& path);
+void WriteFileText(FileSystem& fs, const TextPieces& pieces, const std::string& path);
 
 // On by default: every write is flushed to the disk before it replaces the target, so that
 // the new content survives a power cut too. Off, the rewrite is still atomic for every

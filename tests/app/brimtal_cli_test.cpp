@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "helpers/program.h"
@@ -41,6 +43,7 @@ TEST_F(BrimtalCli, BadUsageExitsWithTwo) {
       {{"--patterns-file", "patterns.txt", "x/*.f"}, "excludes"},
       {{"--patterns-file", "missing.txt"}, "missing.txt"},
       {{"--output"}, "--output"},
+      {{"--unit", "my-lapack.pas", "x/*.f"}, "my-lapack.pas"},
   };
   folder.Write("patterns.txt", "x/*.f\n");
   for (const Case& c : cases) {
@@ -91,6 +94,26 @@ TEST_F(BrimtalCli, OutputFileHoldsTheSameBytes) {
   EXPECT_EQ(folder.Read("result.txt"), toStdout.out);
 }
 
+TEST_F(BrimtalCli, UnitBesideAnUnchangedResultText) {
+  TempFolder other;
+  CopyTree(kExamples, other / "fortran");
+  ProgramResult plain = RunProgram(kProgram, {"fortran/*.f"}, other.Path());
+  ProgramResult withUnit = Run({"--unit", "lapack.pas", "fortran/*.f"});
+  EXPECT_EQ(withUnit.exitStatus, plain.exitStatus);
+  EXPECT_EQ(withUnit.out, plain.out);
+  EXPECT_EQ(withUnit.err, plain.err);
+  const std::string unit = folder.Read("lapack.pas");
+  EXPECT_EQ(unit.rfind("unit lapack;\r\n", 0), 0u);
+  EXPECT_NE(unit.find("procedure VSCALE("), std::string::npos);
+  EXPECT_EQ(unit.substr(unit.size() - 6), "end.\r\n");
+
+  folder.MakeFolder("taken.pas");
+  ProgramResult unwritable = Run({"--unit", "taken.pas", "fortran/*.f"});
+  EXPECT_EQ(unwritable.exitStatus, 3);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_EQ(unwritable.err.substr(unwritable.err.find("brimtal: ")), "brimtal: taken.pas: Is a directory\n");
+}
+
 TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {
   TempFolder other;
   CopyTree(kExamples, other / "fortran");
@@ -102,6 +125,35 @@ TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {
   EXPECT_EQ(dry.out, real.out);
   EXPECT_EQ(dry.err, real.err);
   EXPECT_NE(TreeSnapshot(other / "fortran"), before);
+}
+
+// Each file's inode and modification time: a rewrite renames a new file over the old one.
+std::map<std::string, std::pair<ino_t, struct timespec>> FileIdentities(const std::string& folder) {
+  std::map<std::string, std::pair<ino_t, struct timespec>> identities;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    struct stat status {};
+    stat(entry.path().c_str(), &status);
+    identities[entry.path().filename()] = {status.st_ino, status.st_mtim};
+  }
+  return identities;
+}
+
+TEST_F(BrimtalCli, RepeatedRunLeavesEveryFileAsItIs) {
+  ProgramResult first = Run({"fortran/*.f"});
+  const auto before = FileIdentities(folder / "fortran");
+  const std::string bytes = TreeSnapshot(folder / "fortran");
+  ProgramResult second = Run({"fortran/*.f"});
+  EXPECT_EQ(second.exitStatus, first.exitStatus);
+  EXPECT_EQ(second.err, first.err);  // every file still counts as converted
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(TreeSnapshot(folder / "fortran"), bytes);
+  const auto after = FileIdentities(folder / "fortran");
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, identity] : before) {
+    EXPECT_EQ(after.at(name).first, identity.first) << name << " was replaced";
+    EXPECT_EQ(after.at(name).second.tv_sec, identity.second.tv_sec) << name;
+    EXPECT_EQ(after.at(name).second.tv_nsec, identity.second.tv_nsec) << name;
+  }
 }
 
 TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {
@@ -133,6 +185,17 @@ TEST_F(BrimtalCli, UnwritableOutputExitsWithThree) {
   EXPECT_EQ(result.exitStatus, 3);
   EXPECT_EQ(result.err, "brimtal: out.txt: Is a directory\n");
   EXPECT_EQ(folder.Read("fortran/vsum.f").rfind("c<ajout VORK>\n", 0), 0u);  // already rewritten, and whole
+}
+
+TEST_F(BrimtalCli, ProgressLineOnTerminalsOfEveryWidth) {
+  // A terminal of 1 to 3 columns once ended the run with a file-error status.
+  for (int columns : {0, 1, 2, 3, 4, 80}) {
+    const std::string command = "stty cols " + std::to_string(columns) + " && '" + kProgram +
+                                "' --dry-run --output result.txt 'fortran/*.f'";
+    ProgramResult onTerminal = RunProgram("/usr/bin/script", {"-qec", command, "/dev/null"}, folder.Path());
+    EXPECT_EQ(onTerminal.exitStatus, 1) << columns << " columns: " << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("Fin - 4 fichiers"), std::string::npos) << columns << " columns";
+  }
 }
 
 TEST_F(BrimtalCli, GnuTargetAndLibraryName) {

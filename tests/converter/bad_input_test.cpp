@@ -13,6 +13,7 @@
 #include "helpers/memory_source_store.h"
 #include "helpers/temp_folder.h"
 #include "support/file_error.h"
+#include "support/file_system.h"
 
 namespace brimtal {
 namespace {
@@ -96,7 +97,7 @@ const std::vector<Hostile> kHostileSources = {
 };
 
 Outcome Convert(const TempFolder& folder, const std::string& name, std::vector<std::string>& errorLines) {
-  DiskSourceStore store;
+  DiskSourceStore store(CurrentFileSystem());
   testing::RecordingHost host;
   ConversionRun run(store, host);
   const std::string before = folder.Read(name);
@@ -176,6 +177,7 @@ TEST(BadInput, FileRemovedBetweenListingAndReadingIsSkipped) {
   folder.Write("gone.f", "      SUBROUTINE GONE\n      END\n");
   folder.Write("kept.f", "      SUBROUTINE KEPT\n      END\n");
   struct RemovingStore : DiskSourceStore {
+    RemovingStore() : DiskSourceStore(CurrentFileSystem()) {}
     std::string removed;
     std::string ListSources(const std::string& pattern) override {
       std::string names = DiskSourceStore::ListSources(pattern);
@@ -197,7 +199,7 @@ TEST(BadInput, FileRemovedBetweenListingAndReadingIsSkipped) {
 TEST(BadInput, FolderWhoseNameMatchesIsNotListed) {
   TempFolder folder;
   folder.MakeFolder("sub.f");
-  DiskSourceStore store;
+  DiskSourceStore store(CurrentFileSystem());
   testing::RecordingHost host;
   ConversionRun run(store, host);
   run.Run(folder / "*.f");

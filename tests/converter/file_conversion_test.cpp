@@ -281,7 +281,19 @@ TEST(ConvertFile, RepeatedRunsReplaceTheBlock) {
   EXPECT_EQ(once, "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: S\nc<fin ajout VORK>\n" + body);
   EXPECT_EQ(run.Run("src/*.f"), first);
   EXPECT_EQ(store.files["src/s.f"], once);
-  EXPECT_EQ(store.rewrites, 2);  // written again even when nothing changed
+  EXPECT_EQ(store.rewrites, 1);  // nothing changed: not written again
+  EXPECT_EQ(run.FileCount, 1);
+
+  // A block that no longer matches the routine is replaced.
+  store.files["src/s.f"] = "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: OLD\nc<fin ajout VORK>\n" + body;
+  EXPECT_EQ(run.Run("src/*.f"), first);
+  EXPECT_EQ(store.files["src/s.f"], once);
+  EXPECT_EQ(store.rewrites, 2);
+  // The same bytes in another order (the block below a comment) are rewritten too.
+  store.files["src/s.f"] = "* head\n" + once;
+  run.Run("src/*.f");
+  EXPECT_EQ(store.files["src/s.f"].rfind("c<ajout VORK>\n", 0), 0u);
+  EXPECT_EQ(store.rewrites, 3);
 }
 
 TEST(ConvertFile, BlockRemovalRules) {

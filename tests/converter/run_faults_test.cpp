@@ -34,9 +34,10 @@ class RunFaults : public ::testing::Test {
       before[name] = folder().Read("src/" + std::string(name));
   }
   const TempFolder& folder() const { return *owned; }
-  // Converts in name order: chkopt, rcount (rejected), vscale, vsum.
-  std::string RunExpectingError() {
-    DiskSourceStore store;
+  // Converts in name order: chkopt, rcount (rejected), vscale, vsum; the store reaches the
+  // disk through fs alone.
+  std::string RunExpectingError(FileSystem& fs) {
+    DiskSourceStore store(fs);
     testing::RecordingHost host;
     ConversionRun run(store, host);
     try {
@@ -59,9 +60,9 @@ TEST_F(RunFaults, AFailedRewriteEndsTheRunAndLosesNothing) {
     Reset();
     FaultyFileSystem fs;
     fs.Fail(operation, "vscale", errorNumber);
-    ScopedFileSystem useFs(fs);
-    EXPECT_EQ(RunExpectingError(), folder() / "src/vscale.f" + ": " + SystemReason(errorNumber));
-    EXPECT_EQ(folder().Read("src/vscale.f"), before["vscale.f"]) << static_cast<int>(operation);
+    SCOPED_TRACE(operation);
+    EXPECT_EQ(RunExpectingError(fs), folder() / "src/vscale.f" + ": " + SystemReason(errorNumber));
+    EXPECT_EQ(folder().Read("src/vscale.f"), before["vscale.f"]);
     EXPECT_EQ(folder().Read("src/vsum.f"), before["vsum.f"]);  // after it: untouched
     const std::string chkopt = folder().Read("src/chkopt.f");  // before it: complete
     EXPECT_EQ(chkopt.substr(chkopt.size() - before["chkopt.f"].size()), before["chkopt.f"]);
@@ -73,10 +74,9 @@ TEST_F(RunFaults, AFailedRewriteEndsTheRunAndLosesNothing) {
 TEST_F(RunFaults, AReadThatKeepsFailingIsRetriedThenEndsTheRun) {
   FaultyFileSystem fs;
   fs.Fail(FileOperation::Open, "vscale", EAGAIN);
-  ScopedFileSystem useFs(fs);
   FakeClock clock;
   ScopedClock useClock(clock);
-  EXPECT_EQ(RunExpectingError(), folder() / "src/vscale.f" + ": " + SystemReason(EAGAIN));
+  EXPECT_EQ(RunExpectingError(fs), folder() / "src/vscale.f" + ": " + SystemReason(EAGAIN));
   EXPECT_EQ(clock.Elapsed(), 900);
   EXPECT_EQ(folder().Read("src/vscale.f"), before["vscale.f"]);
   EXPECT_EQ(folder().Read("src/vsum.f"), before["vsum.f"]);
@@ -93,10 +93,9 @@ TEST_F(RunFaults, AReadThatFailsOnceIsRetriedAndTheRunGoesOn) {
     }
     bool failed = false;
   } fs;
-  ScopedFileSystem useFs(fs);
   FakeClock clock;
   ScopedClock useClock(clock);
-  EXPECT_EQ(RunExpectingError(), "no error");
+  EXPECT_EQ(RunExpectingError(fs), "no error");
   EXPECT_EQ(clock.Elapsed(), 100);
   EXPECT_EQ(folder().Read("src/vsum.f").rfind("c<ajout VORK>\n", 0), 0u);
 }

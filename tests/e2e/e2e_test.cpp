@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "e2e/pascal_unit.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
 
@@ -40,9 +39,8 @@ size_t CountFiles(const std::string& folder, const std::string& extension) {
   return count;
 }
 
-// Converts, writes the unit "converted" and builds the program against the library.
+// Builds the program against the unit "converted" and the library, and runs it.
 void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram) {
-  WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
   for (const std::string& source : {pascalProgram, std::string("checks")})
     std::filesystem::copy_file(kHere + "/" + source + ".pas", folder / (source + ".pas"));
   ProgramResult pascal = Shell("fpc -vew -Fl. " + pascalProgram + ".pas", folder.Path());
@@ -55,8 +53,9 @@ void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram) {
 TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
   TempFolder folder;
   CopyTree(kHere + "/fixtures", folder / "src");
-  ProgramResult converted = RunProgram(kProgram, {"--quiet", "--target", "gnu", "--output", "result.txt", "src/*.f"},
-                                       folder.Path());
+  ProgramResult converted = RunProgram(
+      kProgram, {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas", "src/*.f"},
+      folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
   ProgramResult library =
       Shell(CompileFixtures("-fPIC") + " && gfortran -shared -o liblapacklib.so *.o", folder.Path());
@@ -67,16 +66,82 @@ TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
 TEST(DefaultTarget, SourcesAndUnitCompile) {
   TempFolder folder;
   CopyTree(kHere + "/fixtures", folder / "src");
-  ProgramResult converted = RunProgram(kProgram, {"--quiet", "--output", "result.txt", "src/*.f"}, folder.Path());
+  ProgramResult converted =
+      RunProgram(kProgram, {"--quiet", "--output", "result.txt", "--unit", "converted.pas", "src/*.f"}, folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
   ProgramResult objects = Shell(CompileFixtures("-fPIC"), folder.Path());
   EXPECT_EQ(objects.exitStatus, 0) << objects.err;
-  WriteBytes(folder / "converted.pas", testing::MakePascalUnit(ReadBytes(folder / "result.txt"), "converted"));
   // The default target names a Windows library: the unit compiles, nothing links here.
   ProgramResult unit = Shell("fpc -vew converted.pas", folder.Path());
   EXPECT_EQ(unit.exitStatus, 0) << unit.out << unit.err;
   EXPECT_NE(ReadBytes(folder / "converted.pas").find("external 'lapacklib.dll' name 'FUNC_LSAMEX';"),
             std::string::npos);
+}
+
+TEST(PascalUnit, CompilesWithTheRoutinesItLeavesOut) {
+  TempFolder folder;
+  CopyTree(kHere + "/fixtures", folder / "src");
+  // Types a Pascal compiler cannot take: REAL*16 ("xxx"), its arrays, INTEGER*3 ("???").
+  WriteBytes(folder / "src/qsum.f", "      REAL*16 FUNCTION QSUM(N)\n      INTEGER N\n      QSUM = N\n      END\n");
+  WriteBytes(folder / "src/qfill.f", "      SUBROUTINE QFILL(N, Q)\n      INTEGER N\n      REAL*16 Q(*)\n      END\n");
+  WriteBytes(folder / "src/odd.f", "      SUBROUTINE ODD(K)\n      INTEGER*3 K\n      END\n");
+  for (const std::string target : {"default", "gnu"}) {
+    ProgramResult converted = RunProgram(
+        kProgram, {"--quiet", "--target", target, "--output", "result.txt", "--unit", "mixed.pas", "src/*.f"},
+        folder.Path());
+    EXPECT_EQ(converted.exitStatus, 0) << target;
+    EXPECT_EQ(converted.err,
+              "ODD non repris : type integer??? pour K (src/odd.f)\n"
+              "QFILL non repris : type aryxxx pour Q (src/qfill.f)\n"
+              "FUNC_QSUM non repris : type xxx pour RESULT_ (src/qsum.f)\n")
+        << target;
+    ProgramResult unit = Shell("fpc -vew mixed.pas", folder.Path());
+    EXPECT_EQ(unit.exitStatus, 0) << target << "\n" << unit.out << unit.err;
+    const std::string text = ReadBytes(folder / "mixed.pas");
+    EXPECT_EQ(text.rfind("unit mixed;\r\n{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}\r\n{$R-}\r\n", 0), 0u) << target;
+    EXPECT_NE(text.find("{ODD non repris : type integer??? pour K}"), std::string::npos) << target;
+  }
+}
+
+TEST(PascalUnit, ModernLapackUnitCompilesForBothTargets) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  TempFolder folder;
+  CopyTree(corpus, folder / "lapack");
+  for (const std::string target : {"gnu", "default"}) {
+    // Headers the tool does not take yet (RECURSIVE) are error lines: status 1, the unit still whole.
+    ProgramResult converted = RunProgram(kProgram,
+                                         {"--quiet", "--no-sync", "--target", target, "--output", "result.txt",
+                                          "--unit", "lapack.pas", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f",
+                                          "lapack/INSTALL/*.f"},
+                                         folder.Path());
+    EXPECT_LE(converted.exitStatus, 1) << target << "\n" << converted.err.substr(0, 4000);
+    ProgramResult unit = Shell("fpc -vew lapack.pas", folder.Path());
+    EXPECT_EQ(unit.exitStatus, 0) << target << "\n" << unit.out.substr(0, 4000) << unit.err;
+  }
+}
+
+TEST(RepeatedRun, MakeHasNothingToRebuild) {
+  TempFolder folder;
+  CopyTree(kHere + "/fixtures", folder / "src");
+  WriteBytes(folder / "Makefile",
+             "OBJECTS := $(patsubst src/%.f,obj/%.o,$(wildcard src/*.f))\n"
+             "all: $(OBJECTS)\n"
+             "obj/%.o: src/%.f\n"
+             "\t@mkdir -p obj\n"
+             "\tgfortran -c -o $@ $<\n");
+  const std::vector<std::string> convert = {"--quiet", "--target", "gnu", "--output", "result.txt", "src/*.f"};
+  ASSERT_EQ(RunProgram(kProgram, convert, folder.Path()).exitStatus, 0);
+  ProgramResult built = Shell("make", folder.Path());
+  ASSERT_EQ(built.exitStatus, 0) << built.err;
+  ASSERT_EQ(CountFiles(folder / "obj", ".o"), CountFiles(folder / "src", ".f"));
+
+  const std::string firstResult = ReadBytes(folder / "result.txt");
+  ASSERT_EQ(RunProgram(kProgram, convert, folder.Path()).exitStatus, 0);
+  EXPECT_EQ(ReadBytes(folder / "result.txt"), firstResult);
+  ProgramResult upToDate = Shell("make -q", folder.Path());
+  EXPECT_EQ(upToDate.exitStatus, 0) << "make would rebuild after a repeated run";
 }
 
 TEST(GnuTarget, LapackTreeBuildsAndSolves) {
@@ -86,8 +151,8 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
   CopyTree(kCorpus, folder / "lapack");
   ProgramResult converted =
       RunProgram(kProgram,
-                 {"--quiet", "--target", "gnu", "--output", "result.txt", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f",
-                  "lapack/INSTALL/*.f"},
+                 {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas",
+                  "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
                  folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
 

@@ -4,6 +4,12 @@
 
 namespace brimtal::testing {
 
+const char* OperationName(FileOperation operation) {
+  static const char* const kNames[] = {"Open",  "MakeTemp",   "Read",   "Write",  "Sync",
+                                       "Close", "ChangeMode", "Rename", "Status", "ListFolder"};
+  return kNames[static_cast<int>(operation)];
+}
+
 void FaultyFileSystem::Fail(FileOperation operation, const std::string& pathPart, int errorNumber) {
   faults_[static_cast<int>(operation)] = Fault{true, pathPart, errorNumber};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/file_system.h"
@@ -10,6 +11,9 @@
 namespace brimtal::testing {
 
 enum class FileOperation { Open, MakeTemp, Read, Write, Sync, Close, ChangeMode, Rename, Status, ListFolder };
+// "Rename" for FileOperation::Rename: failing table rows name their operation.
+const char* OperationName(FileOperation operation);
+inline std::ostream& operator<<(std::ostream& out, FileOperation operation) { return out << OperationName(operation); }
 
 class FaultyFileSystem : public SystemFileSystem {
  public:

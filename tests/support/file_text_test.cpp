@@ -157,13 +157,13 @@ TEST(WriteFileText, AnyFailureLeavesTheOriginalAndNoTemporaryFile) {
     ScopedFileSystem useFs(fs);
     try {
       WriteFileText("replacement", folder / "x.f");
-      ADD_FAILURE() << "no error for operation " << static_cast<int>(operation);
+      ADD_FAILURE() << "no error for operation " << operation;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Path(), folder / "x.f");
       EXPECT_EQ(error.Reason(), SystemReason(errorNumber));
     }
     EXPECT_EQ(folder.Read("x.f"), "original bytes\r\n");
-    EXPECT_EQ(folder.Listing(), "x.f\n") << static_cast<int>(operation);
+    EXPECT_EQ(folder.Listing(), "x.f\n") << operation;
   }
 }
 

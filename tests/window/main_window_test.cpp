@@ -19,6 +19,7 @@
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
 #include "converter/source_store.h"
+#include "support/file_system.h"
 #include "helpers/memory_source_store.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
@@ -33,6 +34,12 @@ class AnsweredBoxes : public MessageBoxes {
  public:
   std::vector<QString> messages, errors;
   std::function<void()> whileShown;
+  QString savePath;  // the save dialog's answer; empty: cancelled
+  int saveAsked = 0;
+  QString AskSavePath(QWidget*, const QString&, const QString&) override {
+    ++saveAsked;
+    return savePath;
+  }
   void ShowMessage(QWidget*, const QString& text) override {
     messages.push_back(text);
     if (whileShown) whileShown();
@@ -48,12 +55,14 @@ TEST(MainWindow, ControlsNamesCaptionsAndDefaults) {
   EXPECT_EQ(form.windowTitle(), "Fbrimtal_F");
   EXPECT_EQ(form.size(), QSize(710, 400));
   EXPECT_EQ(form.pos(), QPoint(351, 114));
-  for (const char* name : {"Label1", "MmSrcs", "LbTraite", "MmRes", "GO", "LBxErr", "EdStop"})
+  for (const char* name : {"Label1", "MmSrcs", "LbTraite", "MmRes", "GO", "LBxErr", "EdStop", "BtUnite"})
     EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
   EXPECT_EQ(form.Label1->text(), "sources");
   EXPECT_EQ(form.LbTraite->text(), "traite : ");
   EXPECT_EQ(form.LbTraite->buddy(), form.MmSrcs);
   EXPECT_EQ(form.GO->text(), "GO!");
+  EXPECT_EQ(form.BtUnite->text(), QStringLiteral("Enregistrer l'unit\u00e9\u2026"));
+  EXPECT_FALSE(form.BtUnite->isEnabled());
   EXPECT_EQ(MemoText(form.MmSrcs),
             "C:\\DEV\\FORTRAN\\lapack_3.1.1\\BLAS\\SRC\\*.f\r\nC:\\DEV\\FORTRAN\\lapack_3.1.1\\SRC\\*.f");
   EXPECT_EQ(form.MmRes->toPlainText(), "");
@@ -85,6 +94,7 @@ TEST(MainWindow, AnchorsKeepTheirEdgesOnResize) {
       {form.MmSrcs, {68, 6, 639, 71}, {68, 6, 739, 71}},
       {form.MmRes, {4, 118, 703, 165}, {4, 118, 803, 215}},
       {form.GO, {8, 362, 75, 25}, {8, 412, 75, 25}},
+      {form.BtUnite, {91, 362, 130, 25}, {91, 412, 130, 25}},
       {form.LBxErr, {4, 290, 703, 67}, {4, 340, 803, 67}},
       {form.EdStop, {580, 86, 121, 21}, {580, 86, 121, 21}},
   };
@@ -105,7 +115,7 @@ class WindowRun : public ::testing::Test {
   QString Pattern(const TempFolder& where) { return QString::fromStdString(where / "fortran/*.f"); }
   // The same run by the engine alone, on an identical copy.
   std::string EngineResult() {
-    DiskSourceStore store;
+    DiskSourceStore store(CurrentFileSystem());
     testing::RecordingHost host;
     ConversionRun run(store, host);
     return run.Run(reference / "fortran/*.f");
@@ -189,6 +199,62 @@ TEST_F(WindowRun, GnuChoiceInTheWindow) {
   form.MmSrcs->setPlainText(Pattern(folder));
   form.GO->click();
   EXPECT_TRUE(form.MmRes->toPlainText().contains("external 'lapacklib' name 'vscale_';"));
+}
+
+TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
+  TFbrimtal_F form(boxes);
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  ASSERT_TRUE(form.BtUnite->isEnabled());
+  boxes.messages.clear();
+
+  form.BtUnite->click();  // the person cancels the dialog
+  EXPECT_EQ(boxes.saveAsked, 1);
+  EXPECT_EQ(folder.Listing().find(".pas"), std::string::npos);
+
+  boxes.savePath = QString::fromStdString(folder / "my-unit.pas");
+  form.BtUnite->click();
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_TRUE(boxes.errors[0].contains("my-unit.pas"));
+  EXPECT_EQ(folder.Listing().find(".pas"), std::string::npos);
+
+  boxes.savePath = QString::fromStdString(folder / "lapack.pas");
+  form.BtUnite->click();
+  EXPECT_EQ(boxes.errors.size(), 1u);
+  EXPECT_TRUE(boxes.messages.empty());  // nothing left out of the examples' unit
+  // The unit of the same run by the engine alone (a repeated run: the same paths and texts).
+  DiskSourceStore store(CurrentFileSystem());
+  testing::RecordingHost host;
+  ConversionRun run(store, host);
+  run.Run(folder / "fortran/*.f");
+  const std::string saved = testing::ReadBytes(folder / "lapack.pas");
+  EXPECT_EQ(saved, BuildPascalUnit(run.PartsForUnit()).Text("lapack"));
+  EXPECT_EQ(saved.rfind("unit lapack;\r\n", 0), 0u);
+
+  // A run that ends on a file error leaves no unit to save.
+  folder.Write("fortran/vscale.f", "* changed\n" + testing::ReadBytes(folder / "fortran/vscale.f"));
+  chmod((folder / "fortran/vscale.f").c_str(), 0444);
+  form.GO->click();
+  EXPECT_EQ(boxes.errors.size(), 2u);
+  EXPECT_FALSE(form.BtUnite->isEnabled());
+  form.BtUniteClick();
+  EXPECT_EQ(boxes.saveAsked, 3);
+}
+
+TEST_F(WindowRun, NamesTheRoutinesLeftOutOfTheUnit) {
+  folder.Write("fortran/qsum.f", "      REAL*16 FUNCTION QSUM(N)\n      INTEGER N\n      END\n");
+  TFbrimtal_F form(boxes);
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  boxes.messages.clear();
+  boxes.savePath = QString::fromStdString(folder / "lapack.pas");
+  form.BtUnite->click();
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(boxes.messages,
+            (std::vector<QString>{QString::fromStdString("Routines non reprises dans l'unit\u00e9 :\nFUNC_QSUM non repris : "
+                                                         "type xxx pour RESULT_ (" + folder / "fortran/qsum.f)")}));
+  EXPECT_NE(testing::ReadBytes(folder / "lapack.pas").find("{FUNC_QSUM non repris : type xxx pour RESULT_}"),
+            std::string::npos);
 }
 
 TEST(Cp1252, DecodesAndEncodesTheWindowsCodePage) {

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/brimtal/terminal_host.h"
 #include "converter/conversion_run.h"
+#include "converter/pascal_unit.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
+#include "support/file_system.h"
 #include "support/file_text.h"
 #include "support/support_session.h"
 
@@ -45,42 +48,54 @@ bool ReadPatternsFile(const std::string& path, std::string& patternText, std::st
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app{"Marks Fortran 77 sources of LAPACK and BLAS for export from a shared library and writes the "
-               "Pascal declarations that import them.\nEach PATTERN is a file pattern such as lapack/SRC/*.f; the "
-               "first blank one ends the list.",
-               "brimtal"};
-  std::string stopName, outputPath, patternsFile, target = "default", libraryName;
+// What the command line asks for.
+struct Options {
+  std::string stopName, outputPath, unitPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
   bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false;
-  app.add_option("--stop", stopName, "Say \"trouvé\" before converting the file whose name (without extension) is NAME")
+};
+
+void DeclareOptions(CLI::App& app, Options& options) {
+  app.add_option("--stop", options.stopName,
+                 "Say \"trouvé\" before converting the file whose name (without extension) is NAME")
       ->option_text("NAME");
-  app.add_option("--output", outputPath, "Write the result text to FILE instead of standard output")
+  app.add_option("--output", options.outputPath, "Write the result text to FILE instead of standard output")
       ->option_text("FILE");
-  app.add_flag("--dry-run", dryRun, "Do everything but rewrite the source files");
-  app.add_flag("--quiet", quiet, "No progress line and no final count");
-  app.add_flag("--no-sync", noSync,
+  app.add_option("--unit", options.unitPath,
+                 "Also write a whole Pascal unit named after FILE (lapack.pas: unit lapack) that a Pascal "
+                 "compiler takes as it stands")
+      ->option_text("FILE")
+      ->check([](const std::string& path) {
+        return brimtal::UnitNameOfPath(path).empty() ? "the base name of " + path + " is no Pascal unit name"
+                                                      : std::string();
+      });
+  app.add_flag("--dry-run", options.dryRun, "Do everything but rewrite the source files");
+  app.add_flag("--quiet", options.quiet, "No progress line and no final count");
+  app.add_flag("--no-sync", options.noSync,
                "Do not flush each rewritten file to the disk before it replaces the original (faster; a power "
                "cut may then lose a rewrite)");
-  auto* fileOption = app.add_option("--patterns-file", patternsFile, "Take the patterns from the lines of FILE")
-                         ->option_text("FILE");
-  app.add_option("--target", target, "default: Windows compilers and lapacklib.dll; gnu: gfortran and lapacklib")
+  auto* fileOption =
+      app.add_option("--patterns-file", options.patternsFile, "Take the patterns from the lines of FILE")
+          ->option_text("FILE");
+  app.add_option("--target", options.target,
+                 "default: Windows compilers and lapacklib.dll; gnu: gfortran and lapacklib")
       ->check(CLI::IsMember({"default", "gnu"}))
       ->option_text("default|gnu");
-  app.add_option("--library", libraryName, "The library name the Pascal declarations import from")
+  app.add_option("--library", options.libraryName, "The library name the Pascal declarations import from")
       ->option_text("NAME");
-  app.add_flag("--accept-prefixes", acceptPrefixes,
+  app.add_flag("--accept-prefixes", options.acceptPrefixes,
                "Accept headers that begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and FUNCTION headers that end "
                "with RESULT(name)");
-  auto* patternOption = app.add_option("PATTERN", patterns, "File patterns, in order");
+  auto* patternOption = app.add_option("PATTERN", options.patterns, "File patterns, in order");
   fileOption->excludes(patternOption);
   app.set_version_flag("--version", std::string("brimtal ") + BRIMTAL_VERSION);
+}
 
+// The exit status when the command line ends the program here (help, version, bad usage).
+std::optional<int> ParseCommandLine(CLI::App& app, const Options& options, int argc, char** argv) {
   try {
     app.parse(argc, argv);
-    if (patterns.empty() && patternsFile.empty()) throw CLI::ValidationError("no pattern given");
+    if (options.patterns.empty() && options.patternsFile.empty()) throw CLI::ValidationError("no pattern given");
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kExitComplete;
@@ -91,53 +106,80 @@ int main(int argc, char** argv) {
     std::cerr << "brimtal: " << error.what() << "\n" << app.help();
     return kExitUsage;
   }
+  return std::nullopt;
+}
 
-  std::string patternText;
-  if (!patternsFile.empty()) {
-    std::string reason;
-    if (!ReadPatternsFile(patternsFile, patternText, reason)) {
-      std::cerr << "brimtal: " << reason << "\n" << app.help();
-      return kExitUsage;
-    }
-  } else {
-    for (size_t i = 0; i < patterns.size(); ++i) {
-      if (i > 0) patternText += "\r\n";
-      patternText += patterns[i];
-    }
+// The patterns as the window's memo holds them: the patterns file's lines, or the arguments.
+bool PatternText(const Options& options, std::string& patternText, std::string& reason) {
+  if (!options.patternsFile.empty()) return ReadPatternsFile(options.patternsFile, patternText, reason);
+  for (size_t i = 0; i < options.patterns.size(); ++i) {
+    if (i > 0) patternText += "\r\n";
+    patternText += options.patterns[i];
   }
+  return true;
+}
 
+// The unit first, when asked for: a run that ends on a file error writes no result text.
+void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host, const Options& options) {
+  if (!options.unitPath.empty()) {
+    const brimtal::PascalUnit unit = brimtal::BuildPascalUnit(run.PartsForUnit());
+    for (const std::string& line : unit.leftOut) host.PrintLine(line);
+    brimtal::WritePascalUnit(unit, options.unitPath);
+  }
+  const std::vector<std::string_view> result = run.ResultPieces();
+  if (!options.outputPath.empty()) {
+    brimtal::WriteFileText(result, options.outputPath);
+    return;
+  }
+  for (std::string_view piece : result)
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
+      throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
+  if (std::fflush(stdout) != 0) throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
+}
+
+// The run and its outputs; returns the exit status.
+int Convert(const Options& options, const std::string& patternText) {
   brimtal::SupportSession session;
-  brimtal::SetDurableWrites(!noSync);
-  brimtal::TerminalHost host(stderr, !quiet && isatty(STDERR_FILENO));
-  brimtal::DiskSourceStore store(dryRun);
-  brimtal::RunOptions options;
-  options.stopName = stopName;
-  options.target = target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
-  options.libraryName = libraryName;
-  options.acceptPrefixes = acceptPrefixes;
-  brimtal::ConversionRun run(store, host, options);
+  brimtal::SetDurableWrites(!options.noSync);
+  brimtal::TerminalHost host(stderr, !options.quiet && isatty(STDERR_FILENO));
+  brimtal::DiskSourceStore store(brimtal::CurrentFileSystem(), options.dryRun);
+  brimtal::RunOptions runOptions;
+  runOptions.stopName = options.stopName;
+  runOptions.target = options.target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
+  runOptions.libraryName = options.libraryName;
+  runOptions.acceptPrefixes = options.acceptPrefixes;
+  brimtal::ConversionRun run(store, host, runOptions);
 
   try {
     run.Execute(patternText);
-    const std::vector<std::string_view> result = run.ResultPieces();
-    if (!outputPath.empty()) {
-      brimtal::WriteFileText(result, outputPath);
-    } else {
-      for (std::string_view piece : result)
-        if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
-          throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
-      if (std::fflush(stdout) != 0) throw brimtal::FileError("standard output", brimtal::SystemReason(errno));
-    }
-  } catch (const brimtal::FileError& error) {
-    host.PrintLine("brimtal: " + std::string(error.what()));
-    return kExitFileError;
+    WriteOutputs(run, host, options);
   } catch (const std::exception& error) {
-    // Nothing else is expected (memory running out, say); the run has ended all the same.
+    // A FileError names the file; nothing else is expected (memory running out, say), and
+    // the run has ended all the same.
     host.PrintLine("brimtal: " + std::string(error.what()));
     return kExitFileError;
   }
 
-  if (!quiet) host.PrintLine("Fin - " + std::to_string(run.FileCount) + " fichiers trait\xC3\xA9s");
+  if (!options.quiet) host.PrintLine("Fin - " + std::to_string(run.FileCount) + " fichiers trait\xC3\xA9s");
   host.ClearProgress();
   return run.ErrorLineCount() > 0 ? kExitErrorLines : kExitComplete;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Marks Fortran 77 sources of LAPACK and BLAS for export from a shared library and writes the "
+               "Pascal declarations that import them.\nEach PATTERN is a file pattern such as lapack/SRC/*.f; the "
+               "first blank one ends the list.",
+               "brimtal"};
+  Options options;
+  DeclareOptions(app, options);
+  if (const std::optional<int> status = ParseCommandLine(app, options, argc, argv)) return *status;
+
+  std::string patternText, reason;
+  if (!PatternText(options, patternText, reason)) {
+    std::cerr << "brimtal: " << reason << "\n" << app.help();
+    return kExitUsage;
+  }
+  return Convert(options, patternText);
 }

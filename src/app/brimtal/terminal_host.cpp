@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "app/brimtal/progress_elision.h"
+
 namespace brimtal {
 
 int TerminalWidth(int fd) {
@@ -20,9 +22,10 @@ void TerminalHost::ClearProgress() {
 void TerminalHost::ShowProcessing(const std::string& fullPath) {
   ++filesStarted_;
   if (!showProgress_) return;
-  std::string line = std::to_string(filesStarted_) + " : " + fullPath;
-  const size_t width = static_cast<size_t>(TerminalWidth(fileno(stream_))) - 1;
-  if (line.size() > width) line = "..." + line.substr(line.size() - (width - 3));
+  // The last column stays free: a line that fills it wraps on some terminals.
+  const int columns = TerminalWidth(fileno(stream_));
+  const std::string line = ElideProgressLine(std::to_string(filesStarted_) + " : " + fullPath,
+                                             columns > 1 ? static_cast<size_t>(columns - 1) : 0);
   std::fputs("\r\033[K", stream_);
   std::fwrite(line.data(), 1, line.size(), stream_);
   std::fflush(stream_);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
+#include "support/file_system.h"
 
 namespace brimtal {
 
@@ -68,6 +70,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   LBxErr = new QListWidget(this);
   EdStop = new QLineEdit(this);
   CbCible = new QComboBox(this);
+  BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -76,6 +79,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   LBxErr->setObjectName(QStringLiteral("LBxErr"));
   EdStop->setObjectName(QStringLiteral("EdStop"));
   CbCible->setObjectName(QStringLiteral("CbCible"));
+  BtUnite->setObjectName(QStringLiteral("BtUnite"));
 
   layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
   layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
@@ -85,6 +89,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(LBxErr, QRect(4, 290, 703, 67), kAnchorLeft | kAnchorRight | kAnchorBottom);
   layout_.Place(EdStop, QRect(580, 86, 121, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
+  layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,14 +100,18 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible->addItem(QStringLiteral("Windows"));
   CbCible->addItem(QStringLiteral("GNU (gfortran)"));
   CbCible->setToolTip(QStringLiteral("Compilateur de la biblioth\u00e8que"));
+  BtUnite->setToolTip(QStringLiteral("Une unit\u00e9 Pascal compl\u00e8te, pr\u00eate \u00e0 compiler"));
+  BtUnite->setEnabled(false);
 
   setTabOrder(MmSrcs, MmRes);
   setTabOrder(MmRes, GO);
-  setTabOrder(GO, LBxErr);
+  setTabOrder(GO, BtUnite);
+  setTabOrder(BtUnite, LBxErr);
   setTabOrder(LBxErr, EdStop);
   setTabOrder(EdStop, CbCible);
 
   connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
+  connect(BtUnite, &QPushButton::clicked, this, &TFbrimtal_F::BtUniteClick);
   move(kDesignedPosition);
   resize(kDesignedClientSize);
   FormCreate();
@@ -152,19 +161,23 @@ void TFbrimtal_F::GOClick() {
   if (running_) return;
   running_ = true;
   GO->setEnabled(false);
+  BtUnite->setEnabled(false);
+  lastUnit_.reset();
 
   MmRes->clear();
   const std::string patternText = EncodeCp1252(MmSrcs->toPlainText().replace('\n', QStringLiteral("\r\n")));
   RunOptions options;
   options.stopName = EncodeCp1252(EdStop->text());
   options.target = CbCible->currentIndex() == 1 ? OutputTarget::Gnu : OutputTarget::Default;
-  DiskSourceStore store;
+  DiskSourceStore store(CurrentFileSystem());
   Host host(*this);
   ConversionRun run(store, host, options);
   try {
     const QString result = DecodeCp1252(run.Run(patternText));
     QGuiApplication::clipboard()->setText(result);
     MmRes->setPlainText(QString(result).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lastUnit_ = BuildPascalUnit(run.PartsForUnit());
+    BtUnite->setEnabled(true);
     boxes_.ShowMessage(this, DecodeCp1252(FinalMessage(run.FileCount)));
   } catch (const FileError& error) {
     boxes_.ShowError(this, DecodeCp1252(error.what()));
@@ -175,6 +188,28 @@ void TFbrimtal_F::GOClick() {
   running_ = false;
   GO->setEnabled(true);
   if (closeRequested_) close();
+}
+
+void TFbrimtal_F::BtUniteClick() {
+  if (running_ || !lastUnit_) return;
+  const QString chosen = boxes_.AskSavePath(this, QStringLiteral("Enregistrer l'unit\u00e9 Pascal"),
+                                            QStringLiteral("Unit\u00e9s Pascal (*.pas)"));
+  if (chosen.isEmpty()) return;
+  const std::string path = QFile::encodeName(chosen).toStdString();
+  if (UnitNameOfPath(path).empty()) {
+    boxes_.ShowError(this, QStringLiteral("Le nom de ce fichier ne peut pas nommer une unit\u00e9 Pascal : ") + chosen);
+    return;
+  }
+  try {
+    WritePascalUnit(*lastUnit_, path);
+  } catch (const FileError& error) {
+    boxes_.ShowError(this, QString::fromLocal8Bit(error.what()));
+    return;
+  }
+  if (lastUnit_->leftOut.empty()) return;
+  QString text = QStringLiteral("Routines non reprises dans l'unit\u00e9 :");
+  for (const std::string& line : lastUnit_->leftOut) text += "\n" + DecodeCp1252(line);
+  boxes_.ShowMessage(this, text);
 }
 
 }  // namespace brimtal

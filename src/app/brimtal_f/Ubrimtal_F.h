@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
+#include "converter/pascal_unit.h"
 #include "support_qt/anchored_layout.h"
 
 class QComboBox;
@@ -27,6 +29,8 @@ class TFbrimtal_F : public QWidget {
   // A run over the patterns of MmSrcs. Does nothing while a run is in progress.
   void GOClick();
   bool Running() const { return running_; }
+  // Saves the whole Pascal unit of the last complete run where the person chooses.
+  void BtUniteClick();
 
   static constexpr QPoint kDesignedPosition{351, 114};
   static constexpr QSize kDesignedClientSize{710, 400};
@@ -40,6 +44,7 @@ class TFbrimtal_F : public QWidget {
   QListWidget* LBxErr;
   QLineEdit* EdStop;
   QComboBox* CbCible;  // the library's toolchain: the default output, or gfortran's
+  QPushButton* BtUnite;  // saves the unit of the last run; disabled until a run has ended
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +61,7 @@ class TFbrimtal_F : public QWidget {
   AnchoredLayout layout_;
   bool running_ = false;
   bool closeRequested_ = false;
+  std::optional<PascalUnit> lastUnit_;
 };
 
 }  // namespace brimtal

@@ -1,6 +1,7 @@
 #include "app/brimtal_f/message_boxes.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace brimtal {
@@ -11,6 +12,10 @@ void MessageBoxes::ShowMessage(QWidget* parent, const QString& text) {
 
 void MessageBoxes::ShowError(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+}
+
+QString MessageBoxes::AskSavePath(QWidget* parent, const QString& caption, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
 }
 
 }  // namespace brimtal
