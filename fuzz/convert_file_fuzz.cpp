@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.target = (size > 0 && (data[size - 1] & 1)) ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
   brimtal::ConversionRun run(store, host, options);
 
-  const std::string first = run.Run("src/*.f");
+  const std::string first = run.RunToText("src/*.f");
   const std::string rewritten = store.files[path];
   if (store.rewrites > 0) {
     size_t start = 0, end = 0;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   }
 
-  const std::string second = run.Run("src/*.f");
+  const std::string second = run.RunToText("src/*.f");
   if (second != first || store.files[path] != rewritten) __builtin_trap();
   return 0;
 }

@@ -12,6 +12,8 @@ namespace brimtal {
 class TypeMapper;
 
 constexpr size_t kTargFieldLength = 64;
+// The entry of a FUNCTION's result, first in the table.
+inline constexpr std::string_view kResultKey = "RESULT_";
 
 struct Targ {
   std::string Name;         // the Pascal side's name: the key, with "_" after a reserved word

@@ -30,8 +30,8 @@ constexpr size_t kImplementationBytesPerFile = 256;
 
 }  // namespace
 
-std::string ConversionRun::Run(std::string_view patternText) {
-  Execute(patternText);
+std::string ConversionRun::RunToText(std::string_view patternText) {
+  RunToPieces(patternText);
   std::string result;
   for (std::string_view piece : ResultPieces()) result.append(piece);
   return result;
@@ -41,7 +41,7 @@ std::vector<std::string_view> ConversionRun::ResultPieces() const {
   return {kResultTitle, ArrayTypeList(), "\r\n\r\n", InterfaceText, "\r\n", ImplementationText};
 }
 
-void ConversionRun::Execute(std::string_view patternText) {
+void ConversionRun::RunToPieces(std::string_view patternText) {
   FileCount = 0;
   ImplementationText = "implementation\r\n";
   InterfaceText = "interface\r\n";

@@ -34,10 +34,10 @@ class ConversionRun {
 
   // The run: patterns one per CR LF line, trimmed, up to the first blank one. Returns the
   // result text. A file that cannot be read or written ends the run with a FileError.
-  std::string Run(std::string_view patternText);
+  std::string RunToText(std::string_view patternText);
   // The same run, leaving the result text in its pieces (see ResultPieces), for a caller
   // that writes it out without joining it first.
-  void Execute(std::string_view patternText);
+  void RunToPieces(std::string_view patternText);
   // The result text of the last run, in order: its title line, ArrayTypeList, an empty
   // line, InterfaceText, CR LF and ImplementationText.
   std::vector<std::string_view> ResultPieces() const;
@@ -52,7 +52,7 @@ class ConversionRun {
   // while this run lives and runs no more.
   UnitParts PartsForUnit() const;
 
-  // State of the run, reset by Run.
+  // State of the run, reset by each run.
   int FileCount = 0;
   ArgTable ArgList;
   bool IsFunction = false;

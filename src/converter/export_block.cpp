@@ -74,11 +74,13 @@ std::string FortranExportBlock(std::string_view routineName, bool isFunction, co
   }
   // Declares the called function's type, which would otherwise be implicit in the wrapper,
   // and makes it the library's function even when an intrinsic bears its name (RAND, ZABS).
-  int result = args.FindArg("RESULT_");
+  int result = args.FindArg(kResultKey);
   if (result >= 0 && !args[static_cast<size_t>(result)].arg.FortranType.empty())
     AppendLine(block, "      " + args[static_cast<size_t>(result)].arg.FortranType + " " + name);
   AppendLine(block, "      EXTERNAL " + name);
-  const std::string callList = argumentList.size() > 8 ? argumentList.substr(8) : std::string();
+  // The call passes the arguments without "RESULT_,".
+  const size_t resultAndComma = kResultKey.size() + 1;
+  const std::string callList = argumentList.size() > resultAndComma ? argumentList.substr(resultAndComma) : std::string();
   AppendLine(block, "      RESULT_ = " + name + "(" + callList + ")");
   block += "      END\n";
   return block;

@@ -18,7 +18,6 @@ namespace brimtal {
 
 namespace {
 
-constexpr std::string_view kResultKey = "RESULT_";
 constexpr std::string_view kCharacter = "CHARACTER";
 
 enum class Step { Continue, Finish, Error };
@@ -207,7 +206,7 @@ class ConversionRun::FileConversion {
   // After the statements that finished the routine: the declarations that may still follow
   // (EXTERNAL and DIMENSION statements count there), then the rest of the routine, looked at
   // only for dummy procedures.
-  void ReadOn(StatementReader& reader, std::string_view text) {
+  void ReadOn(StatementReader& reader, std::string_view routineText) {
     std::string statement, normalized;
     for (;;) {
       reader.NextStatement(statement);
@@ -256,7 +255,7 @@ class ConversionRun::FileConversion {
       indexes.push_back(i);
     }
     if (callsCount) uses.onCall = [this](std::string_view called) { MarkProcedure(called); };
-    ScanRoutineBody(text, reader.UnreadPosition(), uses);
+    ScanRoutineBody(routineText, reader.UnreadPosition(), uses);
     for (size_t i = 0; i < indexes.size(); ++i)
       if (uses.found[i]) calledWithBracket_[indexes[i]] = true;
   }

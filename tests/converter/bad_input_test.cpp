@@ -102,7 +102,7 @@ Outcome Convert(const TempFolder& folder, const std::string& name, std::vector<s
   ConversionRun run(store, host);
   const std::string before = folder.Read(name);
   try {
-    run.Run(folder / "*.f");
+    run.RunToText(folder / "*.f");
   } catch (const FileError&) {
     EXPECT_EQ(folder.Read(name), before);
     return Outcome::RunEnds;
@@ -135,7 +135,7 @@ TEST(BadInput, ManyArgumentsAllBecomeParameters) {
   testing::RecordingHost host;
   store.files["src/many.f"] = ManyArguments(1000);
   ConversionRun run(store, host);
-  const std::string result = run.Run("src/*.f");
+  const std::string result = run.RunToText("src/*.f");
   EXPECT_EQ(run.ArgList.Count(), 1000u);
   EXPECT_EQ(run.ArgList.FindArg("A999"), 999);
   EXPECT_EQ(run.ArgList.FindArg("a500"), 500);
@@ -148,7 +148,7 @@ TEST(BadInput, LongNamesAreCutOnThePascalSideOnly) {
   testing::RecordingHost host;
   store.files["src/" + kLongName + ".f"] = kHostileSources[10].text();
   ConversionRun run(store, host);
-  const std::string result = run.Run("src/*.f");
+  const std::string result = run.RunToText("src/*.f");
   EXPECT_NE(result.find("var " + std::string(64, 'X') + ":integer"), std::string::npos);
   const std::string& file = store.files["src/" + kLongName + ".f"];
   EXPECT_NE(file.find("      INTEGER " + std::string(58, 'X') + "\n     &" + std::string(22, 'X') + "\n"), std::string::npos);
@@ -188,7 +188,7 @@ TEST(BadInput, FileRemovedBetweenListingAndReadingIsSkipped) {
   store.removed = folder / "gone.f";
   testing::RecordingHost host;
   ConversionRun run(store, host);
-  const std::string result = run.Run(folder / "*.f");
+  const std::string result = run.RunToText(folder / "*.f");
   EXPECT_EQ(run.FileCount, 2);
   EXPECT_TRUE(host.errorLines.empty());
   EXPECT_EQ(result.find("GONE"), std::string::npos);
@@ -202,7 +202,7 @@ TEST(BadInput, FolderWhoseNameMatchesIsNotListed) {
   DiskSourceStore store(CurrentFileSystem());
   testing::RecordingHost host;
   ConversionRun run(store, host);
-  run.Run(folder / "*.f");
+  run.RunToText(folder / "*.f");
   EXPECT_EQ(run.FileCount, 0);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "sub.f"));
 }

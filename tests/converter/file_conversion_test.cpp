@@ -276,22 +276,22 @@ TEST(ConvertFile, RepeatedRunsReplaceTheBlock) {
   const std::string body = "      SUBROUTINE S(A)\r\n      INTEGER A\r\n      END\r\n";
   store.files["src/s.f"] = body;
   ConversionRun run(store, host);
-  const std::string first = run.Run("src/*.f");
+  const std::string first = run.RunToText("src/*.f");
   const std::string once = store.files["src/s.f"];
   EXPECT_EQ(once, "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: S\nc<fin ajout VORK>\n" + body);
-  EXPECT_EQ(run.Run("src/*.f"), first);
+  EXPECT_EQ(run.RunToText("src/*.f"), first);
   EXPECT_EQ(store.files["src/s.f"], once);
   EXPECT_EQ(store.rewrites, 1);  // nothing changed: not written again
   EXPECT_EQ(run.FileCount, 1);
 
   // A block that no longer matches the routine is replaced.
   store.files["src/s.f"] = "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: OLD\nc<fin ajout VORK>\n" + body;
-  EXPECT_EQ(run.Run("src/*.f"), first);
+  EXPECT_EQ(run.RunToText("src/*.f"), first);
   EXPECT_EQ(store.files["src/s.f"], once);
   EXPECT_EQ(store.rewrites, 2);
   // The same bytes in another order (the block below a comment) are rewritten too.
   store.files["src/s.f"] = "* head\n" + once;
-  run.Run("src/*.f");
+  run.RunToText("src/*.f");
   EXPECT_EQ(store.files["src/s.f"].rfind("c<ajout VORK>\n", 0), 0u);
   EXPECT_EQ(store.rewrites, 3);
 }
@@ -327,12 +327,12 @@ TEST(ConvertFile, StopNameIsMetWithoutCase) {
   RunOptions options;
   options.stopName = "dGemm";
   ConversionRun run(store, host, options);
-  run.Run("src/*.f");
+  run.RunToText("src/*.f");
   EXPECT_EQ(host.found, 1);
   EXPECT_EQ(store.rewrites, 2);
   options.stopName = " DGEMM";  // not trimmed
   ConversionRun padded(store, host, options);
-  padded.Run("src/*.f");
+  padded.RunToText("src/*.f");
   EXPECT_EQ(host.found, 1);
 }
 
@@ -343,7 +343,7 @@ TEST(ConversionRun, SecondDeclarationOfAnEntryIsNotRepeated) {
   store.files["blas/xerbla.f"] = xerbla;
   store.files["src/xerbla.f"] = xerbla;
   ConversionRun run(store, host);
-  const std::string result = run.Run("blas/*.f\r\nsrc/*.f");
+  const std::string result = run.RunToText("blas/*.f\r\nsrc/*.f");
   EXPECT_NE(result.find("// FICHIERS DE : src/\r\n\r\n{XERBLA : d\xE9j\xE0 d\xE9" "clar\xE9 ; src/xerbla.f non "
                         "repris}\r\n\r\n\r\nimplementation\r\n"),
             std::string::npos);
@@ -357,7 +357,7 @@ TEST(ConversionRun, EmptyPatternTextGivesTheFrame) {
   RecordingHost host;
   ConversionRun run(store, host);
   for (const char* patterns : {"", "   \r\nsrc/*.f"}) {
-    EXPECT_EQ(run.Run(patterns),
+    EXPECT_EQ(run.RunToText(patterns),
               "Liste des types tableaux \xE0 cr\xE9" "er :\r\n;\r\n\r\ninterface\r\n\r\nimplementation\r\n");
     EXPECT_EQ(run.FileCount, 0);
   }
@@ -367,7 +367,7 @@ TEST(ConversionRun, DefaultPatternsWithoutFiles) {
   MemorySourceStore store;
   RecordingHost host;
   ConversionRun run(store, host);
-  EXPECT_EQ(run.Run("C:\\DEV\\FORTRAN\\lapack_3.1.1\\BLAS\\SRC\\*.f\r\nC:\\DEV\\FORTRAN\\lapack_3.1.1\\SRC\\*.f"),
+  EXPECT_EQ(run.RunToText("C:\\DEV\\FORTRAN\\lapack_3.1.1\\BLAS\\SRC\\*.f\r\nC:\\DEV\\FORTRAN\\lapack_3.1.1\\SRC\\*.f"),
             "Liste des types tableaux \xE0 cr\xE9" "er :\r\n"
             ";\r\n"
             "\r\n"
@@ -390,7 +390,7 @@ TEST(ConversionRun, PatternsStopAtTheFirstBlankLineAndAreTrimmed) {
   store.files["a/x.f"] = "      SUBROUTINE X\n      END\n";
   store.files["b/y.f"] = "      SUBROUTINE Y\n      END\n";
   ConversionRun run(store, host);
-  const std::string result = run.Run("  a/*.f \t\r\n\r\nb/*.f");
+  const std::string result = run.RunToText("  a/*.f \t\r\n\r\nb/*.f");
   EXPECT_NE(result.find("// FICHIERS DE : a/\r\n"), std::string::npos);
   EXPECT_EQ(result.find("// FICHIERS DE : b/"), std::string::npos);
   EXPECT_EQ(host.processed, (std::vector<std::string>{"a/x.f"}));
@@ -401,8 +401,8 @@ TEST(ConversionRun, ErrorLinesAreCountedPerRun) {
   RecordingHost host;
   store.files["src/bad.f"] = "      PROGRAM BAD\n      END\n";
   ConversionRun run(store, host);
-  run.Run("src/*.f");
-  run.Run("src/*.f");
+  run.RunToText("src/*.f");
+  run.RunToText("src/*.f");
   EXPECT_EQ(run.ErrorLineCount(), 1);
   EXPECT_EQ(host.errorLines.size(), 2u);
   EXPECT_EQ(host.errorLines[1], "src/bad.f : PROGRAM BAD");

@@ -30,7 +30,7 @@ TEST(FreeForm, ExportBlockAndRepeatedRun) {
   RecordingHost host;
   store.files["src/vnorm.f90"] = kFreeNorm;
   ConversionRun run(store, host);
-  const std::string result = run.Run("src/*.f90");
+  const std::string result = run.RunToText("src/*.f90");
   const std::string once = store.files["src/vnorm.f90"];
   EXPECT_EQ(once,
             "!<ajout VORK>\n"
@@ -51,7 +51,7 @@ TEST(FreeForm, ExportBlockAndRepeatedRun) {
                         "procedure FUNC_VNORM(var RESULT_:double;var N:integer;var X:arydouble;var INCX:integer);"),
             std::string::npos)
       << result;
-  EXPECT_EQ(run.Run("src/*.f90"), result);
+  EXPECT_EQ(run.RunToText("src/*.f90"), result);
   EXPECT_EQ(store.files["src/vnorm.f90"], once);
   EXPECT_TRUE(host.errorLines.empty());
 }
@@ -160,7 +160,7 @@ TEST(FreeForm, KindsOfModulesInOtherFilesOfTheRun) {
       "   end function\n"
       "end module\n";
   ConversionRun run(store, host);
-  const std::string result = run.Run("a/*.f90\r\nb/*.f90");
+  const std::string result = run.RunToText("a/*.f90\r\nb/*.f90");
   EXPECT_NE(result.find("procedure ROT(var C:double;var S:TDoubleComplex);"), std::string::npos) << result;
   EXPECT_NE(result.find("procedure FUNC_VSUM(var RESULT_:single;var X:arysingle);"), std::string::npos) << result;
   EXPECT_NE(store.files["a/vsum.f90"].find("      REAL(4) RESULT_\n      REAL(4) X(*)\n      REAL(4) VSUM\n"),

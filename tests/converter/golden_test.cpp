@@ -57,7 +57,7 @@ class GoldenTest : public ::testing::Test {
 
 TEST_F(GoldenTest, RewrittenSources) {
   ConversionRun run(store, host);
-  run.Run("src/*.f");
+  run.RunToText("src/*.f");
   EXPECT_EQ(store.files["src/dscal.f"],
             "c<ajout VORK>\n"
             "cDEC$ ATTRIBUTES  DLLEXPORT :: DSCAL\n"
@@ -99,7 +99,7 @@ TEST_F(GoldenTest, RewrittenSources) {
 
 TEST_F(GoldenTest, ResultText) {
   ConversionRun run(store, host);
-  const std::string result = run.Run("src/*.f");
+  const std::string result = run.RunToText("src/*.f");
   EXPECT_EQ(result,
             "Liste des types tableaux \xE0 cr\xE9" "er :\r\n"
             ";arydouble;\r\n"
@@ -166,7 +166,7 @@ TEST_F(GoldenTest, GnuTargetNamesGfortranSymbols) {
   RunOptions options;
   options.target = OutputTarget::Gnu;
   ConversionRun run(store, host, options);
-  const std::string result = run.Run("src/*.f");
+  const std::string result = run.RunToText("src/*.f");
   EXPECT_NE(result.find("procedure DSCAL(var N:integer;var DA:double;var DX:arydouble;var INCX:integer);cdecl; "
                         "external 'lapacklib' name 'dscal_';\r\n"),
             std::string::npos);
@@ -185,7 +185,7 @@ TEST_F(GoldenTest, LibraryNameCanBeChosen) {
   RunOptions options;
   options.libraryName = "mylapack.dll";
   ConversionRun run(store, host, options);
-  const std::string result = run.Run("src/*.f");
+  const std::string result = run.RunToText("src/*.f");
   EXPECT_NE(result.find("cdecl; external 'mylapack.dll';"), std::string::npos);
   EXPECT_NE(result.find("cdecl; external 'mylapack.dll' name 'FUNC_DNRM2';"), std::string::npos);
   EXPECT_EQ(result.find("lapacklib"), std::string::npos);

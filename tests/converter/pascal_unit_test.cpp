@@ -108,7 +108,7 @@ TEST(PascalUnit, MadeFromARunKeepsItsTextsAndItsDuplicateComments) {
       "      DOUBLE PRECISION FUNCTION DNRM(N, X)\n      INTEGER N\n"
       "      DOUBLE PRECISION X(N)\n      END\n";
   ConversionRun run(store, host);
-  const std::string result = run.Run("blas/*.f\r\nsrc/*.f");
+  const std::string result = run.RunToText("blas/*.f\r\nsrc/*.f");
   const PascalUnit unit = BuildPascalUnit(run.PartsForUnit());
   const std::string text = unit.Text("lapack");
 

@@ -41,7 +41,7 @@ class RunFaults : public ::testing::Test {
     testing::RecordingHost host;
     ConversionRun run(store, host);
     try {
-      run.Run(folder() / "src/*.f");
+      run.RunToText(folder() / "src/*.f");
     } catch (const FileError& error) {
       return error.what();
     }

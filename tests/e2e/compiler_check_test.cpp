@@ -24,15 +24,23 @@ const std::string kProgram = BRIMTAL_BINARY;
 const std::string kFixtures = std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e/fixtures";
 const std::string kCorpus = BRIMTAL_LAPACK_CORPUS;
 
-// The compiler's dump of the untouched sources that match the patterns, two compilers at a time.
-std::string CompilerDump(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work) {
+// The compiler's dump of the untouched sources that match the patterns, two compilers at a time
+// (after the setup, which may compile the modules they use).
+std::string CompilerDump(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work,
+                         const std::string& setup = "true") {
   std::filesystem::create_directories(work / "dumps");
-  std::string files;
-  for (const std::string& pattern : patterns) files += " '" + root + "'/" + pattern;
+  // The tool lists names without regard to letter case ("*.f" lists "dsytrd_sb2st.F"): so must this.
+  std::string files = "{";
+  for (const std::string& pattern : patterns) {
+    const size_t slash = pattern.rfind('/');
+    files += " find '" + root + "/" + pattern.substr(0, slash) + "' -maxdepth 1 -iname '" + pattern.substr(slash + 1) +
+             "';";
+  }
+  files += " }";
   const ProgramResult dumped = RunProgram(
       "/bin/sh",
-      {"-c", "ls" + files + " | xargs -n 100 -P 2 sh -c "
-             "'gfortran -fsyntax-only -w -fdump-fortran-original \"$@\" > \"$(mktemp dumps/XXXXXX)\"' sh"},
+      {"-c", setup + " && " + files + " | xargs -n 100 -P 2 sh -c "
+             "'gfortran -fsyntax-only -w -I. -fdump-fortran-original \"$@\" > \"$(mktemp dumps/XXXXXX)\"' sh"},
       work.Path());
   EXPECT_EQ(dumped.exitStatus, 0) << dumped.err.substr(0, 2000);
   std::string dump;
@@ -42,7 +50,7 @@ std::string CompilerDump(const std::string& root, const std::vector<std::string>
 
 std::string ConvertCopy(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work) {
   CopyTree(root, work / "copy");
-  std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--output", "result.txt"};
+  std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt"};
   for (const std::string& pattern : patterns) arguments.push_back("copy/" + pattern);
   const ProgramResult converted = RunProgram(kProgram, arguments, work.Path());
   EXPECT_LE(converted.exitStatus, 1) << converted.err;
@@ -119,6 +127,24 @@ TEST(CompilerCheck, LapackDeclarationsMatchTheCompiler) {
   const auto check = CompareWithCompiler(result, view);
   EXPECT_TRUE(check.mismatches.empty()) << check.mismatches.size() << " mismatches\n" << Listed(check.mismatches);
   EXPECT_GT(check.routines, 1500);
+}
+
+TEST(CompilerCheck, ModernLapackDeclarationsMatchTheCompiler) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  const std::vector<std::string> patterns = {"BLAS/SRC/*.f", "BLAS/SRC/*.f90", "SRC/*.f", "SRC/*.f90", "INSTALL/*.f"};
+  TempFolder work;
+  const std::string result = ConvertCopy(corpus, patterns, work);
+  const std::string modules = "gfortran -c '" + corpus + "/SRC/la_constants.f90' && gfortran -c -cpp '" + corpus +
+                              "/SRC/la_xisnan.F90'";
+  const auto view = ReadCompilerView(CompilerDump(corpus, patterns, work, modules));
+  const auto check = CompareWithCompiler(result, view);
+  EXPECT_TRUE(check.mismatches.empty()) << check.mismatches.size() << " mismatches\n" << Listed(check.mismatches);
+  EXPECT_GT(check.routines, 2000);
+  // The free-form and the RECURSIVE routines are compared too.
+  for (const std::string symbol : {"name 'func_dnrm2_'", "name 'dlartg_'", "name 'dgetrf2_'", "name 'zgedmd_'"})
+    EXPECT_NE(result.find(symbol), std::string::npos) << symbol;
 }
 
 }  // namespace

@@ -174,5 +174,57 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
   BuildAndCall(folder, "lapack_calls");
 }
 
+TEST(GnuTarget, ModernLapackBuildsAndCalls) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  TempFolder folder;
+  CopyTree(corpus, folder / "lapack");
+  std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt",
+                                        "--unit", "converted.pas"};
+  for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"})
+    for (const std::string pattern : {"/*.f", "/*.f90"}) arguments.push_back("lapack/" + part + pattern);
+  ProgramResult converted = RunProgram(kProgram, arguments, folder.Path());
+  // Modules hold no routine to export: their two files are the only error lines.
+  EXPECT_EQ(converted.exitStatus, 1);
+  EXPECT_EQ(converted.err,
+            "lapack/SRC/la_constants.f90 : MODULE LA_CONSTANTS\n"
+            "lapack/SRC/la_xisnan.F90 : MODULE LA_XISNAN\n");
+
+  // The modules first, la_xisnan.F90 through the preprocessor; then every folder into its own
+  // objects, every file compiling.
+  const std::string modules = folder / "obj/mod";
+  std::filesystem::create_directories(modules);
+  ProgramResult compiledModules = Shell(
+      "gfortran -c -fPIC -J obj/mod -o obj/mod/la_constants.o lapack/SRC/la_constants.f90 && "
+      "gfortran -c -fPIC -cpp -J obj/mod -I obj/mod -o obj/mod/la_xisnan.o lapack/SRC/la_xisnan.F90",
+      folder.Path());
+  ASSERT_EQ(compiledModules.exitStatus, 0) << compiledModules.err;
+  size_t sources = 0;
+  for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"}) {
+    const std::string objects = folder / ("obj/" + part);
+    std::filesystem::create_directories(objects);
+    // The patterns list "dsytrd_sb2st.F" (preprocessed) as well as the ".f" files.
+    ProgramResult compiled = Shell("find '" + (folder / ("lapack/" + part)) +
+                                       "' -maxdepth 1 \\( -iname '*.f' -o -iname '*.f90' \\) | grep -v la_constants | "
+                                       "grep -v la_xisnan | xargs -P2 -n40 gfortran -c -fPIC -O0 -I '" + modules + "'",
+                                   objects);
+    EXPECT_EQ(compiled.exitStatus, 0) << part << "\n" << compiled.err.substr(0, 4000);
+    for (const char* extension : {".f", ".F", ".f90"}) sources += CountFiles(folder / ("lapack/" + part), extension);
+    if (part == "SRC") sources -= 1;  // la_constants.f90, compiled with the modules
+  }
+  EXPECT_EQ(CountFiles(folder / "obj/BLAS/SRC", ".o") + CountFiles(folder / "obj/SRC", ".o") +
+                CountFiles(folder / "obj/INSTALL", ".o"),
+            sources)
+      << "not every file compiled";
+  // XERBLA and XERBLA_ARRAY stand in two folders: the first pattern's copy goes in.
+  ProgramResult library = Shell(
+      "rm -f obj/SRC/xerbla.o obj/SRC/xerbla_array.o && "
+      "gfortran -shared -o liblapacklib.so obj/mod/*.o obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o",
+      folder.Path());
+  ASSERT_EQ(library.exitStatus, 0) << library.err;
+  BuildAndCall(folder, "lapack312_calls");
+}
+
 }  // namespace
 }  // namespace brimtal

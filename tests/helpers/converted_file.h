@@ -18,7 +18,7 @@ class Converted {
       : path_("src/" + fileName) {
     store_.files[path_] = text;
     run_ = std::make_unique<ConversionRun>(store_, host_, options);
-    result_ = run_->Run("src/*.f");
+    result_ = run_->RunToText("src/*.f");
   }
   const std::string& File() { return store_.files[path_]; }
   // The export block of the rewritten file, markers left out.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,7 +119,7 @@ class WindowRun : public ::testing::Test {
     DiskSourceStore store(CurrentFileSystem());
     testing::RecordingHost host;
     ConversionRun run(store, host);
-    return run.Run(reference / "fortran/*.f");
+    return run.RunToText(reference / "fortran/*.f");
   }
   TempFolder folder, reference;
   AnsweredBoxes boxes;
@@ -201,6 +202,19 @@ TEST_F(WindowRun, GnuChoiceInTheWindow) {
   EXPECT_TRUE(form.MmRes->toPlainText().contains("external 'lapacklib' name 'vscale_';"));
 }
 
+TEST_F(WindowRun, PrefixChoiceInTheWindow) {
+  TFbrimtal_F form(boxes);
+  EXPECT_FALSE(form.CkPrefixes->isChecked());
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  EXPECT_EQ(form.LBxErr->count(), 1);  // RECURSIVE SUBROUTINE RCOUNT
+  EXPECT_FALSE(form.MmRes->toPlainText().contains("procedure RCOUNT("));
+  form.CkPrefixes->setChecked(true);
+  form.GO->click();
+  EXPECT_EQ(form.LBxErr->count(), 1);  // no new line
+  EXPECT_TRUE(form.MmRes->toPlainText().contains("procedure RCOUNT(var N:integer;var TOTAL:integer);"));
+}
+
 TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   TFbrimtal_F form(boxes);
   form.MmSrcs->setPlainText(Pattern(folder));
@@ -226,7 +240,7 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   DiskSourceStore store(CurrentFileSystem());
   testing::RecordingHost host;
   ConversionRun run(store, host);
-  run.Run(folder / "fortran/*.f");
+  run.RunToText(folder / "fortran/*.f");
   const std::string saved = testing::ReadBytes(folder / "lapack.pas");
   EXPECT_EQ(saved, BuildPascalUnit(run.PartsForUnit()).Text("lapack"));
   EXPECT_EQ(saved.rfind("unit lapack;\r\n", 0), 0u);

@@ -151,7 +151,7 @@ int Convert(const Options& options, const std::string& patternText) {
   brimtal::ConversionRun run(store, host, runOptions);
 
   try {
-    run.Execute(patternText);
+    run.RunToPieces(patternText);
     WriteOutputs(run, host, options);
   } catch (const std::exception& error) {
     // A FileError names the file; nothing else is expected (memory running out, say), and

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -71,6 +72,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   EdStop = new QLineEdit(this);
   CbCible = new QComboBox(this);
   BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
+  CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes (RECURSIVE, PURE, ELEMENTAL)"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -80,6 +82,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   EdStop->setObjectName(QStringLiteral("EdStop"));
   CbCible->setObjectName(QStringLiteral("CbCible"));
   BtUnite->setObjectName(QStringLiteral("BtUnite"));
+  CkPrefixes->setObjectName(QStringLiteral("CkPrefixes"));
 
   layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
   layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
@@ -90,6 +93,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(EdStop, QRect(580, 86, 121, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkPrefixes, QRect(232, 366, 330, 17), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -102,6 +106,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible->setToolTip(QStringLiteral("Compilateur de la biblioth\u00e8que"));
   BtUnite->setToolTip(QStringLiteral("Une unit\u00e9 Pascal compl\u00e8te, pr\u00eate \u00e0 compiler"));
   BtUnite->setEnabled(false);
+  CkPrefixes->setToolTip(QStringLiteral("En-t\u00eates RECURSIVE, PURE, IMPURE, ELEMENTAL et RESULT(nom)"));
 
   setTabOrder(MmSrcs, MmRes);
   setTabOrder(MmRes, GO);
@@ -109,6 +114,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   setTabOrder(BtUnite, LBxErr);
   setTabOrder(LBxErr, EdStop);
   setTabOrder(EdStop, CbCible);
+  setTabOrder(CbCible, CkPrefixes);
 
   connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
   connect(BtUnite, &QPushButton::clicked, this, &TFbrimtal_F::BtUniteClick);
@@ -169,11 +175,12 @@ void TFbrimtal_F::GOClick() {
   RunOptions options;
   options.stopName = EncodeCp1252(EdStop->text());
   options.target = CbCible->currentIndex() == 1 ? OutputTarget::Gnu : OutputTarget::Default;
+  options.acceptPrefixes = CkPrefixes->isChecked();
   DiskSourceStore store(CurrentFileSystem());
   Host host(*this);
   ConversionRun run(store, host, options);
   try {
-    const QString result = DecodeCp1252(run.Run(patternText));
+    const QString result = DecodeCp1252(run.RunToText(patternText));
     QGuiApplication::clipboard()->setText(result);
     MmRes->setPlainText(QString(result).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     lastUnit_ = BuildPascalUnit(run.PartsForUnit());

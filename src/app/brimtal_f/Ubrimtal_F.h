@@ -8,6 +8,7 @@
 #include "converter/pascal_unit.h"
 #include "support_qt/anchored_layout.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,7 @@ class TFbrimtal_F : public QWidget {
   QLineEdit* EdStop;
   QComboBox* CbCible;  // the library's toolchain: the default output, or gfortran's
   QPushButton* BtUnite;  // saves the unit of the last run; disabled until a run has ended
+  QCheckBox* CkPrefixes;  // headers with RECURSIVE, PURE, ... and RESULT(name); off by default
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
