@@ -84,12 +84,12 @@ TEST_F(RunFaults, AReadThatKeepsFailingIsRetriedThenEndsTheRun) {
 
 TEST_F(RunFaults, AReadThatFailsOnceIsRetriedAndTheRunGoesOn) {
   struct FailsOnce : FaultyFileSystem {
-    int Open(const std::string& path, int flags, mode_t mode) override {
+    int Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) override {
       if (path.find("vscale") != std::string::npos && !failed) {
         failed = true;
         return -EBUSY;
       }
-      return FaultyFileSystem::Open(path, flags, mode);
+      return FaultyFileSystem::Open(path, access, sharing, file);
     }
     bool failed = false;
   } fs;
