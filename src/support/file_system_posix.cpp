@@ -12,6 +12,7 @@
 
 #include "support/file_error.h"
 #include "support/file_listing.h"
+#include "support/file_part.h"
 #include "support/file_system.h"
 
 namespace brimtal {
@@ -83,6 +84,13 @@ std::string NameOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string NativeFolder(std::string_view folder) {
+  std::string native(folder);
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  return native;
+}
 
 uint32_t NewFilePermissions() {
   mode_t mask = ::umask(022);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/brimtal/console.h"
 #include "app/brimtal/terminal_host.h"
 #include "converter/conversion_run.h"
 #include "converter/source_store.h"
@@ -48,6 +49,7 @@ bool ReadPatternsFile(const std::string& path, std::string& patternText, std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  brimtal::PrepareStandardStreams();
   CLI::App app{"Marks Fortran 77 sources of LAPACK and BLAS for export from a shared library and writes the "
                "Pascal declarations that import them.\nEach PATTERN is a file pattern such as lapack/SRC/*.f; the "
                "first blank one ends the list.",
