@@ -16,6 +16,7 @@ namespace brimtal {
 
 // A descriptor on POSIX systems, a HANDLE on Windows.
 using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFile = -1;
 
 enum class OpenAccess { Read, Write, ReadWrite, Overwrite };  // Overwrite: write, former content dropped
 // What other programs may do with the file while it is open (Windows enforces it; POSIX does not).

@@ -1,8 +1,7 @@
 // The batch program as a script calls it: options, streams and exit status.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "helpers/program.h"
@@ -115,7 +114,7 @@ TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {
 
 TEST_F(BrimtalCli, FileErrorEndsTheRunWithThree) {
   // The sources are converted in name order: chkopt, rcount (rejected), vscale, vsum.
-  chmod((folder / "fortran/vscale.f").c_str(), 0444);
+  std::filesystem::permissions(folder / "fortran/vscale.f", std::filesystem::perms(0444));
   const std::string vsumBefore = folder.Read("fortran/vsum.f");
   ProgramResult result = Run({"--output", "result.txt", "fortran/*.f"});
   EXPECT_EQ(result.exitStatus, 3);

@@ -53,7 +53,7 @@ class RunFaults : public ::testing::Test {
 TEST_F(RunFaults, AFailedRewriteEndsTheRunAndLosesNothing) {
   const std::vector<std::pair<FileOperation, int>> faults = {
       {FileOperation::Write, ENOSPC}, {FileOperation::MakeTemp, EACCES}, {FileOperation::Rename, EIO},
-      {FileOperation::Sync, EIO},     {FileOperation::Close, EDQUOT},
+      {FileOperation::Sync, EIO},     {FileOperation::Close, ENOSPC},
   };
   for (const auto& [operation, errorNumber] : faults) {
     Reset();
