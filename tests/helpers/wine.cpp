@@ -11,24 +11,17 @@ namespace {
 
 const std::string kWindowsBuild = BRIMTAL_WINDOWS_BUILD_DIR;
 
-class WineServer {
- public:
-  WineServer() {
-    setenv("WINEPREFIX", (kWindowsBuild + "/wine-prefix").c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-    started_ = std::system("wineserver -p >/dev/null 2>&1") == 0;
-    // Wine's own services start with the first program and live as long as the server: they
-    // must not hold a test's output pipes open, so a first program starts them here.
-    if (started_) static_cast<void>(std::system("wine cmd.exe /c exit </dev/null >/dev/null 2>&1"));
-  }
-  ~WineServer() {
-    if (started_) static_cast<void>(std::system("wineserver -k >/dev/null 2>&1"));
-  }
-
- private:
-  bool started_ = false;
-};
+// Starts a Wine server that stays while programs run and stops 5 s after the last one, unless
+// one is running already (scripts/with-wine-server keeps one for all of ./test).
+void KeepAWineServer() {
+  setenv("WINEPREFIX", (kWindowsBuild + "/wine-prefix").c_str(), 1);
+  setenv("WINEDEBUG", "-all", 1);
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  // Wine's own services start with the first program and live as long as the server: they
+  // must not hold a test's output pipes open, so a first program starts them here.
+  if (std::system("wineserver -p5 >/dev/null 2>&1") == 0)
+    static_cast<void>(std::system("wine cmd.exe /c exit </dev/null >/dev/null 2>&1"));
+}
 
 }  // namespace
 
@@ -47,7 +40,8 @@ std::string WindowsProgram(std::string& reasonMissing) {
 
 ProgramResult RunUnderWine(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingFolder) {
-  static WineServer server;
+  static const bool once = (KeepAWineServer(), true);
+  static_cast<void>(once);
   std::vector<std::string> wineArgs = {program};
   wineArgs.insert(wineArgs.end(), args.begin(), args.end());
   return RunProgram("/usr/bin/wine", wineArgs, workingFolder);

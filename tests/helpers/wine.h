@@ -12,8 +12,8 @@ namespace brimtal::testing {
 // The cross-built brimtal.exe, or empty with the reason when there is none (a test then skips).
 std::string WindowsProgram(std::string& reasonMissing);
 
-// Runs a Windows program (a path on this system) under Wine. One Wine server is kept for the
-// whole test program: without it each run would wait for the server to linger and stop.
+// Runs a Windows program (a path on this system) under Wine. A Wine server is kept while the
+// test programs run: without it each run would wait for a server to start, then to linger and stop.
 ProgramResult RunUnderWine(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingFolder);
 
