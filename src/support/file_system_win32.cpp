@@ -229,7 +229,15 @@ int SystemFileSystem::FileStatus(FileHandle file, FileInfo& info) { return Descr
 
 int SystemFileSystem::Status(const std::string& path, FileInfo& info) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) return LastError();
+  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    const int error = LastError();
+    // A device (NUL, CON) has no attributes but opens.
+    HANDLE device = OpenToInspect(path);
+    if (device == INVALID_HANDLE_VALUE) return error;
+    const int result = DescribeOpenFile(device, info);
+    ::CloseHandle(device);
+    return result;
+  }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // a link: what it leads to
     HANDLE handle = OpenToInspect(path);
     if (handle == INVALID_HANDLE_VALUE) return LastError();

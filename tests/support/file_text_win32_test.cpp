@@ -94,6 +94,15 @@ TEST(WriteFileText, AFileAnotherProgramHoldsIsLeftWhole) {
   EXPECT_EQ(folder.Listing(), "x.f\n");  // no temporary file stays behind
 }
 
+TEST(WriteFileText, WritesDevicesInPlace) {
+  TempFolder folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  EXPECT_NO_THROW(WriteFileText("discarded", "NUL"));
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(folder.Listing(), "");  // no temporary file beside it, nothing renamed over it
+}
+
 TEST(WriteFileText, PathsWithBackslashesAndLongPaths) {
   TempFolder folder;
   std::string windowsForm = folder.Path();
