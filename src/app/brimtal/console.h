@@ -1,4 +1,4 @@
-// What the batch program needs from the system's console, implemented once a platform
+// What the batch program needs from the system's console, implemented once per platform
 // (console_posix.cpp, console_win32.cpp).
 #pragma once
 
