@@ -8,6 +8,12 @@
 #include "app/brimtal/console.h"
 #include "app/brimtal/terminal_host.h"
 
+// The C runtime leaves "*" and "?" in the arguments as they are: the program expands its
+// patterns itself, with its own rules, and shows each as written.
+extern "C" {
+int _dowildcard = 0;
+}
+
 namespace brimtal {
 
 namespace {
