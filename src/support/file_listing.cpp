@@ -1,9 +1,6 @@
 #include "support/file_listing.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <ctime>
 
 #include "support/cursor_stack.h"
 #include "support/file_part.h"
@@ -28,37 +25,28 @@ std::string PatternExtension(std::string_view pattern) {
   return UpperExtension(pattern.substr(folder.size()));
 }
 
-// Names sorted by their upper-cased bytes, ties by the bytes themselves.
-void SortAsASearchDoes(std::vector<std::string>& names) {
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(UpperCase(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end());
-  for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
+// Entries sorted by their upper-cased names, ties by the names' bytes.
+void SortAsASearchDoes(std::vector<FolderEntry>& entries) {
+  std::vector<std::pair<std::string, size_t>> keyed;
+  keyed.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(UpperCase(entries[i].name), i);
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : entries[a.second].name < entries[b.second].name;
+  });
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& key : keyed) sorted.push_back(std::move(entries[key.second]));
+  entries = std::move(sorted);
 }
 
-int AttributesOf(const std::string& name, bool found, const struct stat& status) {
-  int attributes = 0;
-  if (!found)
-    attributes |= kAttrSystem;  // a dangling link
-  else if (S_ISDIR(status.st_mode))
-    attributes |= kAttrDirectory;
-  else if (S_ISREG(status.st_mode))
-    attributes |= kAttrArchive;
-  else
-    attributes |= kAttrSystem;  // sockets, devices, pipes
-  if (!name.empty() && name[0] == '.') attributes |= kAttrHidden;
-  if (found && !(status.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
-  return attributes;
+int64_t SecondsSince1970(uint64_t windowsFileTime) {
+  return static_cast<int64_t>(windowsFileTime / 10000000ULL) - kSecondsFrom1601To1970;
 }
 
-std::unique_ptr<TFileData> MakeFileData(int attributes, const struct stat& status) {
-  const uint64_t fullSize = static_cast<uint64_t>(status.st_size);
-  const int64_t lowSize = static_cast<int32_t>(static_cast<uint32_t>(fullSize & 0xFFFFFFFFu));
-  return std::make_unique<TFileData>(ToDosDateTime(status.st_mtim.tv_sec), lowSize, attributes,
-                                     ToWindowsFileTime(status.st_ctim.tv_sec, status.st_ctim.tv_nsec),
-                                     ToWindowsFileTime(status.st_atim.tv_sec, status.st_atim.tv_nsec),
-                                     ToWindowsFileTime(status.st_mtim.tv_sec, status.st_mtim.tv_nsec), fullSize);
+std::unique_ptr<TFileData> MakeFileData(int attributes, const FileInfo& info) {
+  const int64_t lowSize = static_cast<int32_t>(static_cast<uint32_t>(info.size & 0xFFFFFFFFu));
+  return std::make_unique<TFileData>(ToDosDateTime(SecondsSince1970(info.lastWriteTime)), lowSize, attributes,
+                                     info.creationTime, info.lastAccessTime, info.lastWriteTime, info.size);
 }
 
 }  // namespace
@@ -67,17 +55,6 @@ uint64_t ToWindowsFileTime(int64_t seconds, long nanoseconds) {
   int64_t windowsSeconds = seconds + kSecondsFrom1601To1970;
   if (windowsSeconds < 0) return 0;
   return static_cast<uint64_t>(windowsSeconds) * 10000000ULL + static_cast<uint64_t>(nanoseconds / 100);
-}
-
-int64_t ToDosDateTime(int64_t seconds) {
-  time_t when = static_cast<time_t>(seconds);
-  struct tm local {};
-  if (!localtime_r(&when, &local)) return 0;
-  int year = local.tm_year + 1900;
-  if (year < 1980 || year > 2107) return 0;
-  int64_t date = ((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
-  int64_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
-  return (date << 16) | time;
 }
 
 bool MatchesWildcard(std::string_view name, std::string_view mask) {
@@ -116,24 +93,18 @@ void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int r
   const std::string_view mask = pattern.substr(folder.size());
   const std::string nativeFolder = folder.empty() ? std::string(".") : NativeFolder(folder);
 
-  std::vector<std::string> names;
-  if (fs.ListFolder(nativeFolder, names) != 0) return;
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [&](const std::string& name) { return !MatchesWildcard(name, mask); }),
-              names.end());
-  SortAsASearchDoes(names);
+  std::vector<FolderEntry> entries;
+  if (fs.ListFolder(nativeFolder, mask, entries) != 0) return;
+  SortAsASearchDoes(entries);
 
-  for (const std::string& name : names) {
-    struct stat status {};
-    const bool found = fs.Status(nativeFolder + "/" + name, status) == 0;
-    const int attributes = AttributesOf(name, found, status);
-    if ((attributes & kSearchFilteredBits & ~attributeSet) != 0) continue;
-    if (name == "." || name == "..") continue;
-    if (!wildExtension && UpperExtension(name) != patternExtension) continue;
-    if ((attributes & requiredMask) != requiredMask) continue;
-    ListedFile entry{name, nullptr};
-    if (withFileData) entry.data = MakeFileData(attributes, status);
-    list.push_back(std::move(entry));
+  for (FolderEntry& entry : entries) {
+    if ((entry.attributes & kSearchFilteredBits & ~attributeSet) != 0) continue;
+    if (entry.name == "." || entry.name == "..") continue;
+    if (!wildExtension && UpperExtension(entry.name) != patternExtension) continue;
+    if ((entry.attributes & requiredMask) != requiredMask) continue;
+    ListedFile listed{std::move(entry.name), nullptr};
+    if (withFileData) listed.data = MakeFileData(entry.attributes, entry.info);
+    list.push_back(std::move(listed));
   }
 }
 

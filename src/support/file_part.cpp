@@ -62,13 +62,6 @@ std::string FilePart(std::string_view path, int kind) {
   return result;
 }
 
-std::string NativeFolder(std::string_view folder) {
-  std::string native(folder);
-  for (char& c : native)
-    if (c == '\\') c = '/';
-  return native;
-}
-
 std::string PatternFolder(std::string_view pattern) {
   size_t cut = LastSeparatorOrColon(pattern);
   return cut == std::string_view::npos ? std::string() : std::string(pattern.substr(0, cut + 1));

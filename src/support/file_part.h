@@ -25,7 +25,8 @@ std::string FilePart(std::string_view path, int kind);
 // Everything up to and including the last "\", "/" or ":" of a pattern; empty without one.
 std::string PatternFolder(std::string_view pattern);
 
-// A folder as this system opens it: every "\" read as "/".
+// A folder as this system opens it: on POSIX systems every "\" read as "/"; on Windows as the
+// user wrote it. Defined beside the platform's file system.
 std::string NativeFolder(std::string_view folder);
 
 }  // namespace brimtal

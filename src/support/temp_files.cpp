@@ -9,10 +9,10 @@ std::vector<TempFile>& TempFileList() {
   return list;
 }
 
-void DeleteTempFile(const std::string& path, int handle) {
+void DeleteTempFile(const std::string& path, FileHandle handle) {
   try {
     FileSystem& fs = CurrentFileSystem();
-    if (handle >= 0) fs.Close(handle);
+    if (handle != kNoFile) fs.Close(handle);
     fs.Remove(path);
   } catch (...) {
   }

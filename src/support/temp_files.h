@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "support/file_system.h"
+
 namespace brimtal {
 
 struct TempFile {
   std::string path;
-  int handle = -1;  // an open file descriptor, or -1
+  FileHandle handle = kNoFile;  // an open file, or none
 };
 
 std::vector<TempFile>& TempFileList();
 
 // Closes the handle, then deletes the file; neither step reports a failure.
-void DeleteTempFile(const std::string& path, int handle);
+void DeleteTempFile(const std::string& path, FileHandle handle);
 // DeleteTempFile for every item, last first; the items stay in the list.
 void ClearTempFiles();
 

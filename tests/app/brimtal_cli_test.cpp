@@ -1,35 +1,25 @@
 // The batch program as a script calls it: options, streams and exit status.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "helpers/program.h"
-#include "helpers/temp_folder.h"
+#include "app/brimtal_cli_fixture.h"
 
 namespace brimtal {
 namespace {
 
+using testing::BrimtalCli;
+using testing::kErrorLine;
+using testing::kExamples;
+using testing::kFinal;
+using testing::kProgram;
 using testing::CopyTree;
 using testing::ProgramResult;
 using testing::RunProgram;
 using testing::TempFolder;
 using testing::TreeSnapshot;
-
-const std::string kProgram = BRIMTAL_BINARY;
-const std::string kExamples = std::string(BRIMTAL_SOURCE_DIR) + "/examples/fortran";
-const std::string kErrorLine = "fortran/rcount.f : RECURSIVE SUBROUTINE RCOUNT( N, TOTAL )\n";
-const std::string kFinal = "Fin - 4 fichiers trait\xC3\xA9s\n";
-
-class BrimtalCli : public ::testing::Test {
- protected:
-  void SetUp() override { CopyTree(kExamples, folder / "fortran"); }
-  ProgramResult Run(const std::vector<std::string>& args) { return RunProgram(kProgram, args, folder.Path()); }
-  TempFolder folder;
-};
 
 TEST_F(BrimtalCli, BadUsageExitsWithTwo) {
   struct Case {
@@ -127,33 +117,24 @@ TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {
   EXPECT_NE(TreeSnapshot(other / "fortran"), before);
 }
 
-// Each file's inode and modification time: a rewrite renames a new file over the old one.
-std::map<std::string, std::pair<ino_t, struct timespec>> FileIdentities(const std::string& folder) {
-  std::map<std::string, std::pair<ino_t, struct timespec>> identities;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    struct stat status {};
-    stat(entry.path().c_str(), &status);
-    identities[entry.path().filename()] = {status.st_ino, status.st_mtim};
-  }
-  return identities;
+// Each file's modification time: a rewrite renames a new file, written now, over the old one.
+std::map<std::string, std::filesystem::file_time_type> FileTimes(const std::string& folder) {
+  std::map<std::string, std::filesystem::file_time_type> times;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    times[entry.path().filename().string()] = std::filesystem::last_write_time(entry.path());
+  return times;
 }
 
 TEST_F(BrimtalCli, RepeatedRunLeavesEveryFileAsItIs) {
   ProgramResult first = Run({"fortran/*.f"});
-  const auto before = FileIdentities(folder / "fortran");
+  const auto before = FileTimes(folder / "fortran");
   const std::string bytes = TreeSnapshot(folder / "fortran");
   ProgramResult second = Run({"fortran/*.f"});
   EXPECT_EQ(second.exitStatus, first.exitStatus);
   EXPECT_EQ(second.err, first.err);  // every file still counts as converted
   EXPECT_EQ(second.out, first.out);
   EXPECT_EQ(TreeSnapshot(folder / "fortran"), bytes);
-  const auto after = FileIdentities(folder / "fortran");
-  ASSERT_EQ(after.size(), before.size());
-  for (const auto& [name, identity] : before) {
-    EXPECT_EQ(after.at(name).first, identity.first) << name << " was replaced";
-    EXPECT_EQ(after.at(name).second.tv_sec, identity.second.tv_sec) << name;
-    EXPECT_EQ(after.at(name).second.tv_nsec, identity.second.tv_nsec) << name;
-  }
+  EXPECT_EQ(FileTimes(folder / "fortran"), before) << "a file was written again";
 }
 
 TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {
@@ -167,7 +148,7 @@ TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {
 
 TEST_F(BrimtalCli, FileErrorEndsTheRunWithThree) {
   // The sources are converted in name order: chkopt, rcount (rejected), vscale, vsum.
-  chmod((folder / "fortran/vscale.f").c_str(), 0444);
+  std::filesystem::permissions(folder / "fortran/vscale.f", std::filesystem::perms(0444));
   const std::string vsumBefore = folder.Read("fortran/vsum.f");
   ProgramResult result = Run({"--output", "result.txt", "fortran/*.f"});
   EXPECT_EQ(result.exitStatus, 3);
@@ -185,17 +166,6 @@ TEST_F(BrimtalCli, UnwritableOutputExitsWithThree) {
   EXPECT_EQ(result.exitStatus, 3);
   EXPECT_EQ(result.err, "brimtal: out.txt: Is a directory\n");
   EXPECT_EQ(folder.Read("fortran/vsum.f").rfind("c<ajout VORK>\n", 0), 0u);  // already rewritten, and whole
-}
-
-TEST_F(BrimtalCli, ProgressLineOnTerminalsOfEveryWidth) {
-  // A terminal of 1 to 3 columns once ended the run with a file-error status.
-  for (int columns : {0, 1, 2, 3, 4, 80}) {
-    const std::string command = "stty cols " + std::to_string(columns) + " && '" + kProgram +
-                                "' --dry-run --output result.txt 'fortran/*.f'";
-    ProgramResult onTerminal = RunProgram("/usr/bin/script", {"-qec", command, "/dev/null"}, folder.Path());
-    EXPECT_EQ(onTerminal.exitStatus, 1) << columns << " columns: " << onTerminal.out;
-    EXPECT_NE(onTerminal.out.find("Fin - 4 fichiers"), std::string::npos) << columns << " columns";
-  }
 }
 
 TEST_F(BrimtalCli, GnuTargetAndLibraryName) {

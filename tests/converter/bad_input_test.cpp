@@ -1,8 +1,5 @@
 // Hostile sources: each one has a defined outcome (converted, an error line, or skipped),
 // with no crash, no hang and nothing lost. docs/robustness.md lists the same table.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,7 +154,11 @@ TEST(BadInput, LongNamesAreCutOnThePascalSideOnly) {
 TEST(BadInput, SymbolicLinkToAFileElsewhereRewritesThatFile) {
   TempFolder folder, elsewhere;
   elsewhere.Write("real.f", "      SUBROUTINE LINKED(N)\n      INTEGER N\n      END\n");
-  ASSERT_EQ(symlink((elsewhere / "real.f").c_str(), (folder / "linked.f").c_str()), 0);
+  try {
+    std::filesystem::create_symlink(elsewhere / "real.f", folder / "linked.f");
+  } catch (const std::filesystem::filesystem_error& error) {
+    GTEST_SKIP() << "this system does not let the tests make a symbolic link: " << error.what();
+  }
   std::vector<std::string> errorLines;
   EXPECT_EQ(Convert(folder, "linked.f", errorLines), Outcome::Converted);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.f"));
@@ -167,7 +168,7 @@ TEST(BadInput, SymbolicLinkToAFileElsewhereRewritesThatFile) {
 TEST(BadInput, ReadOnlyFileEndsTheRunUntouched) {
   TempFolder folder;
   folder.Write("ro.f", "      SUBROUTINE RO(N)\n      END\n");
-  chmod((folder / "ro.f").c_str(), 0444);
+  std::filesystem::permissions(folder / "ro.f", std::filesystem::perms(0444));
   std::vector<std::string> errorLines;
   EXPECT_EQ(Convert(folder, "ro.f", errorLines), Outcome::RunEnds);
 }

@@ -54,7 +54,7 @@ class RunFaults : public ::testing::Test {
 TEST_F(RunFaults, AFailedRewriteEndsTheRunAndLosesNothing) {
   const std::vector<std::pair<FileOperation, int>> faults = {
       {FileOperation::Write, ENOSPC}, {FileOperation::MakeTemp, EACCES}, {FileOperation::Rename, EIO},
-      {FileOperation::Sync, EIO},     {FileOperation::Close, EDQUOT},
+      {FileOperation::Sync, EIO},     {FileOperation::Close, ENOSPC},
   };
   for (const auto& [operation, errorNumber] : faults) {
     Reset();
@@ -84,12 +84,12 @@ TEST_F(RunFaults, AReadThatKeepsFailingIsRetriedThenEndsTheRun) {
 
 TEST_F(RunFaults, AReadThatFailsOnceIsRetriedAndTheRunGoesOn) {
   struct FailsOnce : FaultyFileSystem {
-    int Open(const std::string& path, int flags, mode_t mode) override {
+    int Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) override {
       if (path.find("vscale") != std::string::npos && !failed) {
         failed = true;
         return -EBUSY;
       }
-      return FaultyFileSystem::Open(path, flags, mode);
+      return FaultyFileSystem::Open(path, access, sharing, file);
     }
     bool failed = false;
   } fs;

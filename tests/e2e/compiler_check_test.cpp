@@ -33,8 +33,9 @@ std::string CompilerDump(const std::string& root, const std::vector<std::string>
   std::string files = "{";
   for (const std::string& pattern : patterns) {
     const size_t slash = pattern.rfind('/');
-    files += " find '" + root + "/" + pattern.substr(0, slash) + "' -maxdepth 1 -iname '" + pattern.substr(slash + 1) +
-             "';";
+    const std::string folder = slash == std::string::npos ? root : root + "/" + pattern.substr(0, slash);
+    const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    files += " find '" + folder + "' -maxdepth 1 -iname '" + name + "';";
   }
   files += " }";
   const ProgramResult dumped = RunProgram(

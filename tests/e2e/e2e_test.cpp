@@ -40,10 +40,10 @@ size_t CountFiles(const std::string& folder, const std::string& extension) {
 }
 
 // Builds the program against the unit "converted" and the library, and runs it.
-void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram) {
+void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram, const std::string& fpcOptions = "") {
   for (const std::string& source : {pascalProgram, std::string("checks")})
     std::filesystem::copy_file(kHere + "/" + source + ".pas", folder / (source + ".pas"));
-  ProgramResult pascal = Shell("fpc -vew -Fl. " + pascalProgram + ".pas", folder.Path());
+  ProgramResult pascal = Shell("fpc -vew -Fl. " + fpcOptions + pascalProgram + ".pas", folder.Path());
   ASSERT_EQ(pascal.exitStatus, 0) << pascal.out << pascal.err;
   ProgramResult calls = Shell("LD_LIBRARY_PATH=. ./" + pascalProgram, folder.Path());
   EXPECT_EQ(calls.exitStatus, 0) << calls.out << calls.err;
@@ -223,7 +223,9 @@ TEST(GnuTarget, ModernLapackBuildsAndCalls) {
       "gfortran -shared -o liblapacklib.so obj/mod/*.o obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o",
       folder.Path());
   ASSERT_EQ(library.exitStatus, 0) << library.err;
-  BuildAndCall(folder, "lapack312_calls");
+  // The *_extended routines call XBLAS, which is not part of LAPACK: their symbols stay
+  // undefined in the library, as in a build without XBLAS.
+  BuildAndCall(folder, "lapack312_calls", "-k--allow-shlib-undefined ");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 program lapack_calls;
 {$mode delphi}{$H-}{$R-}
 uses
-  cthreads, { links the C library, so that the loader can unload the Fortran library at exit }
+  {$IFDEF UNIX}cthreads,{$ENDIF} { links the C library, so that the loader can unload the Fortran library at exit }
   checks,
   converted;
 

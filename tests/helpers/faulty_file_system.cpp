@@ -22,51 +22,53 @@ int FaultyFileSystem::Check(FileOperation operation, const std::string& path) {
   return 0;
 }
 
-int FaultyFileSystem::CheckFd(FileOperation operation, int fd) {
-  return Check(operation, fd >= 0 && fd < 1024 ? openPaths_[fd] : std::string());
+int FaultyFileSystem::CheckFile(FileOperation operation, FileHandle file) {
+  auto open = openPaths_.find(file);
+  return Check(operation, open == openPaths_.end() ? std::string() : open->second);
 }
 
-int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
+int FaultyFileSystem::Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) {
   if (int error = Check(FileOperation::Open, path)) return error;
-  int fd = SystemFileSystem::Open(path, flags, mode);
-  if (fd >= 0 && fd < 1024) openPaths_[fd] = path;
-  return fd;
+  int result = SystemFileSystem::Open(path, access, sharing, file);
+  if (result == 0) openPaths_[file] = path;
+  return result;
 }
 
-int FaultyFileSystem::MakeTemp(std::string& pathTemplate) {
-  if (int error = Check(FileOperation::MakeTemp, pathTemplate)) return error;
-  int fd = SystemFileSystem::MakeTemp(pathTemplate);
-  if (fd >= 0 && fd < 1024) openPaths_[fd] = pathTemplate;
-  return fd;
+int FaultyFileSystem::MakeTempBeside(const std::string& target, std::string& temporary, FileHandle& file) {
+  if (int error = Check(FileOperation::MakeTemp, target)) return error;
+  int result = SystemFileSystem::MakeTempBeside(target, temporary, file);
+  if (result == 0) openPaths_[file] = temporary;
+  return result;
 }
 
-long FaultyFileSystem::Read(int fd, char* buffer, size_t count) {
-  if (int error = CheckFd(FileOperation::Read, fd)) return error;
-  return SystemFileSystem::Read(fd, buffer, count);
+long FaultyFileSystem::Read(FileHandle file, char* buffer, size_t count) {
+  if (int error = CheckFile(FileOperation::Read, file)) return error;
+  return SystemFileSystem::Read(file, buffer, count);
 }
 
-long FaultyFileSystem::WriteGather(int fd, const struct iovec* pieces, int count) {
-  if (int error = CheckFd(FileOperation::Write, fd)) return error;
-  if (writeLimit_ == 0 || count == 0) return SystemFileSystem::WriteGather(fd, pieces, count);
-  struct iovec first = pieces[0];
-  first.iov_len = std::min(writeLimit_, first.iov_len);
-  return SystemFileSystem::WriteGather(fd, &first, 1);
+long FaultyFileSystem::WriteGather(FileHandle file, const WritePiece* pieces, int count) {
+  if (int error = CheckFile(FileOperation::Write, file)) return error;
+  if (writeLimit_ == 0 || count == 0) return SystemFileSystem::WriteGather(file, pieces, count);
+  WritePiece first = pieces[0];
+  first.size = std::min(writeLimit_, first.size);
+  return SystemFileSystem::WriteGather(file, &first, 1);
 }
 
-int FaultyFileSystem::Sync(int fd) {
-  if (int error = CheckFd(FileOperation::Sync, fd)) return error;
-  return SystemFileSystem::Sync(fd);
+int FaultyFileSystem::Sync(FileHandle file) {
+  if (int error = CheckFile(FileOperation::Sync, file)) return error;
+  return SystemFileSystem::Sync(file);
 }
 
-int FaultyFileSystem::Close(int fd) {
-  int error = CheckFd(FileOperation::Close, fd);
-  int closed = SystemFileSystem::Close(fd);  // the descriptor is released either way
+int FaultyFileSystem::Close(FileHandle file) {
+  int error = CheckFile(FileOperation::Close, file);
+  int closed = SystemFileSystem::Close(file);  // the file is released either way
+  openPaths_.erase(file);
   return error ? error : closed;
 }
 
-int FaultyFileSystem::ChangeMode(int fd, mode_t mode) {
-  if (int error = CheckFd(FileOperation::ChangeMode, fd)) return error;
-  return SystemFileSystem::ChangeMode(fd, mode);
+int FaultyFileSystem::ChangeMode(FileHandle file, uint32_t permissions) {
+  if (int error = CheckFile(FileOperation::ChangeMode, file)) return error;
+  return SystemFileSystem::ChangeMode(file, permissions);
 }
 
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -74,14 +76,14 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return SystemFileSystem::Rename(from, to);
 }
 
-int FaultyFileSystem::Status(const std::string& path, struct stat& status) {
+int FaultyFileSystem::Status(const std::string& path, FileInfo& info) {
   if (int error = Check(FileOperation::Status, path)) return error;
-  return SystemFileSystem::Status(path, status);
+  return SystemFileSystem::Status(path, info);
 }
 
-int FaultyFileSystem::ListFolder(const std::string& path, std::vector<std::string>& names) {
+int FaultyFileSystem::ListFolder(const std::string& path, std::string_view mask, std::vector<FolderEntry>& entries) {
   if (int error = Check(FileOperation::ListFolder, path)) return error;
-  return SystemFileSystem::ListFolder(path, names);
+  return SystemFileSystem::ListFolder(path, mask, entries);
 }
 
 }  // namespace brimtal::testing

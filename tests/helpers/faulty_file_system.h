@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -23,22 +24,22 @@ class FaultyFileSystem : public SystemFileSystem {
   void Fail(FileOperation operation, const std::string& pathPart, int errorNumber);
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
 
-  int Open(const std::string& path, int flags, mode_t mode) override;
-  int MakeTemp(std::string& pathTemplate) override;
-  long Read(int fd, char* buffer, size_t count) override;
-  long WriteGather(int fd, const struct iovec* pieces, int count) override;
+  int Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) override;
+  int MakeTempBeside(const std::string& target, std::string& temporary, FileHandle& file) override;
+  long Read(FileHandle file, char* buffer, size_t count) override;
+  long WriteGather(FileHandle file, const WritePiece* pieces, int count) override;
   // Lets every gathered write take at most this many bytes, as a full pipe or disk may.
   void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
-  int Sync(int fd) override;
-  int Close(int fd) override;
-  int ChangeMode(int fd, mode_t mode) override;
+  int Sync(FileHandle file) override;
+  int Close(FileHandle file) override;
+  int ChangeMode(FileHandle file, uint32_t permissions) override;
   int Rename(const std::string& from, const std::string& to) override;
-  int Status(const std::string& path, struct stat& status) override;
-  int ListFolder(const std::string& path, std::vector<std::string>& names) override;
+  int Status(const std::string& path, FileInfo& info) override;
+  int ListFolder(const std::string& path, std::string_view mask, std::vector<FolderEntry>& entries) override;
 
  private:
   int Check(FileOperation operation, const std::string& path);
-  int CheckFd(FileOperation operation, int fd);
+  int CheckFile(FileOperation operation, FileHandle file);
 
   struct Fault {
     bool active = false;
@@ -47,7 +48,7 @@ class FaultyFileSystem : public SystemFileSystem {
   };
   Fault faults_[10];
   int calls_[10] = {};
-  std::string openPaths_[1024];
+  std::map<FileHandle, std::string> openPaths_;
   size_t writeLimit_ = 0;
 };
 

@@ -1,9 +1,8 @@
 #include "helpers/temp_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -11,9 +10,12 @@
 namespace brimtal::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "brimtal-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
+  static std::mt19937 generator(std::random_device{}());
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() / ("brimtal-test-" + std::to_string(generator()));
+    if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempFolder::~TempFolder() {
@@ -31,7 +33,7 @@ void TempFolder::MakeFolder(const std::string& name) const { std::filesystem::cr
 std::string TempFolder::Listing() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_))
-    names.push_back(std::filesystem::relative(entry.path(), path_).string());
+    names.push_back(std::filesystem::relative(entry.path(), path_).generic_string());
   std::sort(names.begin(), names.end());
   std::string joined;
   for (const auto& name : names) joined += name + "\n";

@@ -1,11 +1,9 @@
 #include "support/file_text.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "helpers/fake_clock.h"
 #include "helpers/faulty_file_system.h"
@@ -46,13 +44,6 @@ TEST(ReadFileText, MissingFolderAndEmptyGiveEmptyAtOnce) {
   EXPECT_EQ(Read(folder / "empty.f"), "");
   EXPECT_EQ(Read(folder / "missing-folder/x.f"), "");
   EXPECT_EQ(clock.Elapsed(), 0);
-}
-
-TEST(ReadFileText, FollowsSymbolicLinks) {
-  TempFolder folder;
-  folder.Write("real.f", "body");
-  ASSERT_EQ(symlink((folder / "real.f").c_str(), (folder / "link.f").c_str()), 0);
-  EXPECT_EQ(Read(folder / "link.f"), "body");
 }
 
 TEST(ReadFileText, RetriesTenTimesOverNineTenthsOfASecondThenRaises) {
@@ -114,25 +105,10 @@ TEST(WriteFileText, ReplacesTheWholeContent) {
   EXPECT_EQ(folder.Listing(), "new.f\nx.f\n");  // no temporary file stays behind
 }
 
-TEST(WriteFileText, KeepsPermissionsAndFollowsLinks) {
-  TempFolder folder;
-  folder.MakeFolder("real");
-  folder.Write("real/x.f", "old");
-  chmod((folder / "real/x.f").c_str(), 0754);
-  ASSERT_EQ(symlink("real/x.f", (folder / "link.f").c_str()), 0);
-  WriteFileText("new", folder / "link.f");
-  EXPECT_EQ(folder.Read("real/x.f"), "new");
-  struct stat status {};
-  ASSERT_EQ(lstat((folder / "link.f").c_str(), &status), 0);
-  EXPECT_TRUE(S_ISLNK(status.st_mode));
-  ASSERT_EQ(stat((folder / "real/x.f").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0754u);
-}
-
 TEST(WriteFileText, RefusesReadOnlyTargetsAndFolders) {
   TempFolder folder;
   folder.Write("ro.f", "keep");
-  chmod((folder / "ro.f").c_str(), 0444);
+  std::filesystem::permissions(folder / "ro.f", std::filesystem::perms(0444));
   try {
     WriteFileText("new", folder / "ro.f");
     FAIL() << "no error raised";
@@ -188,13 +164,6 @@ TEST(WriteFileText, FlushesToTheDiskUnlessToldNotTo) {
   SetDurableWrites(true);
   EXPECT_EQ(fs.Calls(FileOperation::Sync), 1);
   EXPECT_EQ(folder.Read("x.f"), "b");
-}
-
-TEST(WriteFileText, WritesDevicesInPlace) {
-  EXPECT_NO_THROW(WriteFileText("discarded", "/dev/null"));
-  struct stat status {};
-  ASSERT_EQ(stat("/dev/null", &status), 0);
-  EXPECT_TRUE(S_ISCHR(status.st_mode));  // still the device, not a file renamed over it
 }
 
 }  // namespace

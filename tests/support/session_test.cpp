@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -78,12 +75,11 @@ TEST(TempFiles, ClosedAndDeletedLastFirstAtShutDown) {
   {
     SupportSession session;
     for (const char* name : {"t1", "t2"}) {
-      std::string path = folder / name;
-      int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
-      ASSERT_GE(fd, 0);
-      TempFileList().push_back({path, fd});
+      TempFile file;
+      ASSERT_EQ(CurrentFileSystem().MakeTempBeside(folder / name, file.path, file.handle), 0);
+      TempFileList().push_back(file);
     }
-    DeleteTempFile(folder / "never-existed", -1);  // reports nothing
+    DeleteTempFile(folder / "never-existed", kNoFile);  // reports nothing
   }
   EXPECT_EQ(folder.Listing(), "");
   EXPECT_TRUE(TempFileList().empty());

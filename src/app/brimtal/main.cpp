@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/brimtal/console.h"
 #include "app/brimtal/terminal_host.h"
 #include "converter/conversion_run.h"
 #include "converter/pascal_unit.h"
@@ -168,6 +169,7 @@ int Convert(const Options& options, const std::string& patternText) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brimtal::PrepareStandardStreams();
   CLI::App app{"Marks Fortran 77 sources of LAPACK and BLAS for export from a shared library and writes the "
                "Pascal declarations that import them.\nEach PATTERN is a file pattern such as lapack/SRC/*.f; the "
                "first blank one ends the list.",

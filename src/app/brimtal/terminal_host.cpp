@@ -1,17 +1,8 @@
 #include "app/brimtal/terminal_host.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "app/brimtal/progress_elision.h"
 
 namespace brimtal {
-
-int TerminalWidth(int fd) {
-  struct winsize size {};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 void TerminalHost::ClearProgress() {
   if (!progressShown_) return;
