@@ -62,7 +62,7 @@ void ImplicitTypes::Apply(std::string_view statement) {
       if (compact[open] == '(' && --depth == 0) break;
     }
     if (open >= compact.size()) continue;
-    const ImplicitType type{std::string(keyword), compact.substr(0, open)};
+    const ImplicitType type{keyword, compact.substr(0, open)};
     std::string_view letters = std::string_view(compact).substr(open + 1, compact.size() - open - 2);
     while (!letters.empty()) {
       const std::string_view range = SplitAt(letters, ",");

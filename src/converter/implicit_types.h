@@ -9,8 +9,8 @@
 namespace brimtal {
 
 struct ImplicitType {
-  std::string keyword;  // a declaration keyword, e.g. "DOUBLE PRECISION"; empty after IMPLICIT NONE
-  std::string suffix;   // its length or kind, e.g. "*8", "(8)"
+  std::string_view keyword;  // a declaration keyword (of the keyword table), e.g. "DOUBLE PRECISION"; empty after IMPLICIT NONE
+  std::string suffix;        // its length or kind, e.g. "*8", "(8)"
 };
 
 class ImplicitTypes {

@@ -97,8 +97,11 @@ class NameMatcher {
   }
   void Found(std::string_view name) {
     if (name.empty() || name[0] <= '9' || name.size() >= lengths_.size() || !lengths_[name.size()]) return;
-    for (size_t i = 0; i < uses_.names.size(); ++i)
-      if (SameTextAscii(uses_.names[i], name)) uses_.found[i] = true;
+    const char first = UpperChar(name[0]);
+    for (size_t i = 0; i < uses_.names.size(); ++i) {
+      const std::string_view sought = uses_.names[i];
+      if (sought.size() == name.size() && sought[0] == first && SameTextAscii(sought, name)) uses_.found[i] = true;
+    }
   }
 
  private:
@@ -142,6 +145,8 @@ struct StatementTail {
 std::string_view PieceOf(std::string_view line, bool continuation) {
   size_t first = continuation ? 6 : 0, last = line.size();
   if (!continuation) {
+    // Statements are indented: skip the blanks eight at a time first.
+    while (first + 8 <= last && std::memcmp(line.data() + first, "        ", 8) == 0) first += 8;
     while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
     while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
   }
