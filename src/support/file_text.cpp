@@ -39,7 +39,8 @@ int TryRead(FileSystem& fs, const std::string& path, int openMode, std::string& 
   FileInfo info;
   result = fs.FileStatus(file, info);
   if (result == 0 && info.size > INT_MAX) result = -EFBIG;
-  if (result == 0 && info.size > 0) {
+  // A folder that could be opened reads as empty, as one that could not.
+  if (result == 0 && info.size > 0 && info.kind != EntryKind::Folder) {
     const size_t size = static_cast<size_t>(info.size);
     text.resize(size);
     size_t done = 0;
@@ -131,13 +132,18 @@ void ReadFileText(const std::string& path, int openMode, std::string& text) {
 
 void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text) {
   text.clear();
-  FileInfo info;
-  int found = fs.Status(path, info);
-  if (found == -ENOENT || found == -ENOTDIR || (found == 0 && info.kind == EntryKind::Folder)) return;
-
   for (int attempt = 1;; ++attempt) {
     int result = TryRead(fs, path, openMode, text);
     if (result == 0) return;
+    // A missing path, or a folder (which some systems will not open), is an empty text at
+    // once; only a file that is there but cannot be read is tried again. Asked only after a
+    // failure: one system call less for every file read.
+    if (attempt == 1) {
+      if (result == -ENOENT || result == -ENOTDIR) return;
+      FileInfo info;
+      const int found = fs.Status(path, info);
+      if (found == -ENOENT || found == -ENOTDIR || (found == 0 && info.kind == EntryKind::Folder)) return;
+    }
     if (attempt == kReadAttempts) throw FileError(path, SystemReason(-result));
     WaitMs(kReadRetryWaitMs);
   }
