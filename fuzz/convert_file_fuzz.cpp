@@ -1,5 +1,6 @@
-// Any source text, converted in memory: no crash, the rewritten file is the block followed by
-// the text less its earlier block, and a second run over the result changes nothing.
+// Any source text, converted in memory as fixed or as free form: no crash, the rewritten file
+// is the block followed by the text less its earlier blocks, and a second run over the result
+// changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@
 namespace {
 
 // The file is named after the routine its header names, so that headers get past the name check.
-std::string FileNameFor(const std::string& text) {
+std::string FileNameFor(const std::string& text, const std::string& extension) {
   const std::string upper = brimtal::UpperCase(std::string_view(text).substr(0, 4096));
   for (const char* keyword : {"SUBROUTINE", "FUNCTION"}) {
     size_t at = upper.find(keyword);
@@ -22,32 +23,35 @@ std::string FileNameFor(const std::string& text) {
     size_t end = at;
     while (end < upper.size() && ((upper[end] >= 'A' && upper[end] <= 'Z') || (upper[end] >= '0' && upper[end] <= '9') || upper[end] == '_'))
       ++end;
-    if (end > at) return text.substr(at, end - at) + ".f";
+    if (end > at) return text.substr(at, end - at) + extension;
   }
-  return "dgemm.f";
+  return "dgemm" + extension;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string path = "src/" + FileNameFor(text);
+  const bool freeForm = size > 1 && (data[size - 2] & 1);
+  const std::string path = "src/" + FileNameFor(text, freeForm ? ".f90" : ".f");
   brimtal::testing::MemorySourceStore store;
   brimtal::testing::RecordingHost host;
   store.files[path] = text;
   brimtal::RunOptions options;
   options.target = (size > 0 && (data[size - 1] & 1)) ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
+  options.acceptPrefixes = size > 0 && (data[size - 1] & 2);
   brimtal::ConversionRun run(store, host, options);
 
   const std::string first = run.RunToText("src/*.f");
   const std::string rewritten = store.files[path];
   if (store.rewrites > 0) {
-    size_t start = 0, end = 0;
-    std::string expected = text;
-    if (brimtal::FindExportBlock(text, start, end)) expected.erase(start, end - start);
+    const brimtal::SourceForm form = freeForm ? brimtal::SourceForm::Free : brimtal::SourceForm::Fixed;
+    std::string expected;
+    for (std::string_view piece : brimtal::WithoutExportBlocks(text, form)) expected.append(piece);
     if (rewritten.size() < expected.size() || rewritten.compare(rewritten.size() - expected.size(), expected.size(), expected) != 0)
       __builtin_trap();
-    if (rewritten.compare(0, brimtal::kBlockStart.size(), brimtal::kBlockStart) != 0) __builtin_trap();
+    const std::string_view start = brimtal::BlockStart(form);
+    if (rewritten.compare(0, start.size(), start) != 0) __builtin_trap();
   } else if (rewritten != text) {
     __builtin_trap();
   }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "converter/statement_forms.h"
 #include "converter/type_mapping.h"
 #include "support/text_utils.h"
 
@@ -10,23 +11,6 @@ namespace brimtal {
 namespace {
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
-// The pieces of the text between the commas that stand outside brackets.
-std::vector<std::string_view> TopLevelPieces(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  int depth = 0;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') ++depth;
-    if (text[i] == ')') --depth;
-    if (text[i] == ',' && depth == 0) {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
 
 }  // namespace
 

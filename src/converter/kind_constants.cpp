@@ -24,23 +24,6 @@ bool IsName(std::string_view text) {
   return true;
 }
 
-// The pieces of a text between the commas that stand outside brackets.
-std::vector<std::string_view> TopLevelPieces(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  int depth = 0;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') ++depth;
-    if (text[i] == ')') --depth;
-    if (text[i] == ',' && depth == 0) {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
 const std::map<std::string, long>& IsoFortranEnvKinds() {
   static const std::map<std::string, long> kinds = {
       {"INT8", 1},   {"INT16", 2},  {"INT32", 4},   {"INT64", 8},

@@ -33,6 +33,22 @@ constexpr std::string_view kSpecificationWords[] = {"EXTERNAL", "INTRINSIC", "PA
 
 }  // namespace
 
+std::vector<std::string_view> TopLevelPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')') --depth;
+    if (text[i] == ',' && depth == 0) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
 std::string_view WithoutLabel(std::string_view statement) {
   statement = TrimLeftView(statement);
   size_t digits = 0;

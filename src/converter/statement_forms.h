@@ -9,6 +9,9 @@
 
 namespace brimtal {
 
+// The pieces of a text between the commas that stand outside brackets.
+std::vector<std::string_view> TopLevelPieces(std::string_view text);
+
 // The statement without a leading label ("10 CALL P" gives "CALL P").
 std::string_view WithoutLabel(std::string_view statement);
 
