@@ -25,8 +25,8 @@ namespace {
 constexpr std::string_view kResultTitle = "Liste des types tableaux \xE0 cr\xE9" "er :\r\n";
 // About what one file adds to the interface and implementation texts, to grow them once per
 // listing rather than copy them again and again.
-constexpr size_t kInterfaceBytesPerFile = 1024;
-constexpr size_t kImplementationBytesPerFile = 256;
+constexpr size_t kInterfaceBytesPerFile = 2048;
+constexpr size_t kImplementationBytesPerFile = 512;
 
 }  // namespace
 

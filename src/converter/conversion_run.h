@@ -2,7 +2,7 @@
 // the interface text and the implementation text are joined into the result text.
 #pragma once
 
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +26,8 @@ struct RunOptions {
   // Headers may begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and a FUNCTION header end
   // with RESULT(name); without it such a header is an error line.
   bool acceptPrefixes = false;
+  // Keep what a whole Pascal unit needs (PartsForUnit); a run that writes no unit skips it.
+  bool recordUnit = true;
 };
 
 class ConversionRun {
@@ -73,7 +75,7 @@ class ConversionRun {
   RunOptions options_;
   PascalLibrary library_;
   std::string stopName_;
-  std::set<std::string> declaredEntries_;
+  std::unordered_set<std::string> declaredEntries_;
   ModuleConstants modules_;  // of the run's free-form files
   std::vector<UnitRoutine> unitRoutines_;
   int errorLineCount_ = 0;

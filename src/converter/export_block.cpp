@@ -1,5 +1,7 @@
 #include "converter/export_block.h"
 
+#include <cstring>
+
 #include "converter/arg_table.h"
 #include "support/text_utils.h"
 
@@ -86,11 +88,30 @@ std::string FortranExportBlock(std::string_view routineName, bool isFunction, co
   return block;
 }
 
+namespace {
+
+// The first occurrence of the marker at or after from. The search looks for the marker's
+// "<", which Fortran text hardly holds, rather than stopping at every "c" of the text.
+size_t FindMarker(std::string_view text, std::string_view marker, size_t from) {
+  const char* const data = text.data();
+  const char* const stop = data + text.size();
+  for (const char* at = data + from + 1; at < stop;) {
+    const char* angle = static_cast<const char*>(std::memchr(at, marker[1], static_cast<size_t>(stop - at)));
+    if (angle == nullptr) return std::string_view::npos;
+    const size_t position = static_cast<size_t>(angle - data) - 1;
+    if (text.substr(position, marker.size()) == marker) return position;
+    at = angle + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 bool FindExportBlock(std::string_view text, size_t& start, size_t& end, std::string_view startMarker,
                      std::string_view endMarker) {
-  size_t p1 = text.find(startMarker);
+  size_t p1 = FindMarker(text, startMarker, 0);
   if (p1 == std::string_view::npos) return false;
-  size_t p2 = text.find(endMarker, p1);
+  size_t p2 = FindMarker(text, endMarker, p1);
   if (p2 == std::string_view::npos) return false;
   start = p1;
   end = p2 + endMarker.size();  // one past the LF that ends the end marker

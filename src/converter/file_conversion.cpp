@@ -481,7 +481,7 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   const size_t interfaceBegin = InterfaceText.size(), implementationBegin = ImplementationText.size();
   InterfaceText += declarations.interfacePart;
   ImplementationText += declarations.implementationPart;
-  RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
+  if (options_.recordUnit) RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
 }
 
 }  // namespace brimtal

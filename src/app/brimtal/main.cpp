@@ -149,6 +149,7 @@ int Convert(const Options& options, const std::string& patternText) {
   runOptions.target = options.target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
   runOptions.libraryName = options.libraryName;
   runOptions.acceptPrefixes = options.acceptPrefixes;
+  runOptions.recordUnit = !options.unitPath.empty();
   brimtal::ConversionRun run(store, host, runOptions);
 
   try {
