@@ -51,8 +51,6 @@ class ArgTable {
   bool HasCharacterArg() const;
   void ClearArgs();
 
-  // The entry of a name that FindArg found.
-  Targ& At(int index) { return entries_[static_cast<size_t>(index)].arg; }
   size_t Count() const { return entries_.size(); }
   const Entry& operator[](size_t index) const { return entries_[index]; }
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }

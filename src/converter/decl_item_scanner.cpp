@@ -7,8 +7,6 @@ namespace brimtal {
 
 namespace {
 
-bool IsNameChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
-
 bool EndsSuffix(char c) { return c == '!' || c == ',' || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace brimtal {
 
 enum class ScanMode { Keyword, Name };
 
+// A character of a Fortran name as the reader yields it (upper case): "A"-"Z", "0"-"9", "_".
+inline bool IsNameChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
 // Keyword mode: the first declaration keyword standing at the start of the text (a plain
 // prefix test) and its suffix; without one the item is empty, the text only loses its
 // leading white space and the suffix keeps its former value.

@@ -44,6 +44,15 @@ std::string_view TakeLengthAfterBracket(std::string_view itemSuffix, std::string
   return length;
 }
 
+// Single blanks between the words and no TAB, so that a keyword written with several blanks
+// matches its table form "DOUBLE PRECISION".
+std::string NormalizedDeclaration(std::string_view statement) {
+  std::string normalized = NormalizeBlanks(statement);
+  for (char& c : normalized)
+    if (c == '\t') c = ' ';
+  return normalized;
+}
+
 // The bracket of a DIMENSION attribute ("(N,*)"), or empty.
 std::string DimensionBracket(std::string_view attributes) {
   std::string compact(1, ',');
@@ -166,16 +175,14 @@ class ConversionRun::FileConversion {
     NoteUses(statement);
     if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
 
-    std::string normalized = NormalizeBlanks(statement);
-    for (char& c : normalized)
-      if (c == '\t') c = ' ';
+    const std::string normalized = NormalizedDeclaration(statement);
     std::string_view text = normalized;
     ScanDeclItem(text, keyword_, keywordSuffix_, ScanMode::Keyword);
     // Only type declarations count an argument as met; other statements may still say
     // something about the arguments.
     if (keyword_.empty()) {
       implicitTypes_.Apply(text);
-      ApplySpecification(text);
+      ApplyExternalAndDimension(text);
       return Step::Continue;
     }
 
@@ -215,33 +222,24 @@ class ConversionRun::FileConversion {
       // TAB needs the statement normalised.
       std::string_view text = TrimView(statement);
       if (text.find('\t') != std::string_view::npos) {
-        normalized = NormalizeBlanks(text);
-        for (char& c : normalized)
-          if (c == '\t') c = ' ';
+        normalized = NormalizedDeclaration(text);
         text = normalized;
       }
-      if (!IsSpecificationStatement(text)) break;
+      if (!MayStandAmongDeclarations(text)) break;
       NoteUses(statement);
-      ApplySpecification(text);
+      ApplyExternalAndDimension(text);
     }
     if (!NeedsRestOfRoutine()) return;
     // A CALL makes an argument a dummy procedure here only while one is still without a type.
     bool callsCount = false;
     for (const ArgTable::Entry& entry : run_.ArgList)
       callsCount |= entry.key != kResultKey && !entry.arg.IsProcedure && entry.arg.FortranType.empty();
-    NoteUses(statement);
-    if (routineEnded_) return;
-    if (callsCount)
-      if (const std::string called = CalledRoutine(TrimView(statement)); !called.empty()) MarkProcedure(called);
+    if (!LookAtBodyStatement(statement, callsCount)) return;
 
     if (form_ == SourceForm::Free) {
       // Few files are free form: the reader's statements do.
-      for (reader.NextStatement(statement); !statement.empty(); reader.NextStatement(statement)) {
-        NoteUses(statement);
-        if (routineEnded_) return;
-        if (callsCount)
-          if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
-      }
+      for (reader.NextStatement(statement); !statement.empty(); reader.NextStatement(statement))
+        if (!LookAtBodyStatement(statement, callsCount)) return;
       return;
     }
 
@@ -260,6 +258,16 @@ class ConversionRun::FileConversion {
       if (uses.found[i]) calledWithBracket_[indexes[i]] = true;
   }
 
+  // A statement of the body, up to the routine's END (false from there on): the arguments
+  // before a bracket, and the routine a CALL names when calls still count.
+  bool LookAtBodyStatement(std::string_view statement, bool callsCount) {
+    NoteUses(statement);
+    if (routineEnded_) return false;
+    if (callsCount)
+      if (const std::string called = CalledRoutine(TrimView(statement)); !called.empty()) MarkProcedure(called);
+    return true;
+  }
+
   // The rest of the routine can still make an argument a dummy procedure: one without a
   // declared type through a CALL, a scalar one by standing before a bracket.
   bool NeedsRestOfRoutine() const {
@@ -272,7 +280,7 @@ class ConversionRun::FileConversion {
   }
 
   // EXTERNAL names dummy procedures; DIMENSION gives arguments their dimensions.
-  void ApplySpecification(std::string_view statement) {
+  void ApplyExternalAndDimension(std::string_view statement) {
     for (const std::string& name : ExternalNames(statement)) MarkProcedure(name);
     for (const DimensionedName& item : DimensionItems(statement)) {
       const int index = run_.ArgList.FindArg(item.name);

@@ -1,5 +1,6 @@
 #include "converter/kind_constants.h"
 
+#include "converter/decl_item_scanner.h"
 #include "converter/statement_forms.h"
 #include "converter/statement_reader.h"
 #include "support/text_utils.h"
@@ -15,7 +16,6 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-bool IsNameChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 bool IsName(std::string_view text) {
   if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;

@@ -15,26 +15,18 @@ namespace brimtal {
 
 namespace {
 
-constexpr size_t kLastStatementColumn = 72;
-
-enum CharKind : unsigned char { kOther, kName, kBlank, kOpen, kQuoteOrBang };
-
-constexpr std::array<CharKind, 256> MakeKinds() {
-  std::array<CharKind, 256> kinds{};
-  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<size_t>(c)] = kName;
-  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<size_t>(c)] = kName;
-  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<size_t>(c)] = kName;
-  kinds['_'] = kName;
-  kinds[' '] = kBlank;
-  kinds['('] = kOpen;
-  kinds['\''] = kinds['"'] = kinds['!'] = kQuoteOrBang;
-  return kinds;
+// A name character of a line the reader has not upper-cased yet.
+constexpr std::array<bool, 256> MakeNameChars() {
+  std::array<bool, 256> name{};
+  for (int c = 'A'; c <= 'Z'; ++c) name[static_cast<size_t>(c)] = true;
+  for (int c = 'a'; c <= 'z'; ++c) name[static_cast<size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) name[static_cast<size_t>(c)] = true;
+  name['_'] = true;
+  return name;
 }
-constexpr std::array<CharKind, 256> kKinds = MakeKinds();
+constexpr std::array<bool, 256> kNameChars = MakeNameChars();
 
-CharKind KindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
-
-bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || c == 'c'; }
+bool IsRawNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
 // Where a line ends, and where its first "(" and its first quote or "!" stand (npos when
 // none), all as offsets from the line's start. Sixteen bytes at a time where the processor
@@ -113,7 +105,7 @@ class NameMatcher {
 void NameBefore(std::string_view piece, size_t& end, size_t& start) {
   while (end > 0 && piece[end - 1] == ' ') --end;
   start = end;
-  while (start > 0 && KindOf(piece[start - 1]) == kName) --start;
+  while (start > 0 && IsRawNameChar(piece[start - 1])) --start;
 }
 
 // The name that ends a statement so far, and whether blanks follow it: continuation lines
@@ -169,10 +161,7 @@ void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) 
     nextBuffer ^= 1;
     buffer.assign(line);
     UpperCaseInPlace(buffer);
-    StripQuoted('\'', buffer);
-    StripQuoted('"', buffer);
-    const size_t bang = buffer.find('!');
-    if (bang != std::string::npos) buffer.resize(bang);
+    RemoveQuotesAndComment(buffer);
     return buffer;
   };
 

@@ -8,7 +8,6 @@ namespace brimtal {
 
 namespace {
 
-bool IsNameChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TakeName(std::string_view text) {
@@ -27,7 +26,7 @@ size_t AfterBracket(std::string_view text) {
   return std::string_view::npos;
 }
 
-constexpr std::string_view kSpecificationWords[] = {"EXTERNAL", "INTRINSIC", "PARAMETER",   "DIMENSION",
+constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "PARAMETER",   "DIMENSION",
                                                     "SAVE",     "DATA",      "COMMON",      "EQUIVALENCE",
                                                     "IMPLICIT", "INCLUDE"};
 
@@ -85,12 +84,6 @@ std::string CalledRoutine(std::string_view statement) {
   return std::string(TakeName(TrimLeftView(rest.substr(5))));
 }
 
-std::vector<std::string_view> NamesBeforeBrackets(std::string_view statement) {
-  std::vector<std::string_view> names;
-  ForEachNameBeforeBracket(statement, [&names](std::string_view name) { names.push_back(name); });
-  return names;
-}
-
 bool IsEndStatement(std::string_view statement) {
   const std::string_view text = WithoutLabel(statement);
   if (text.substr(0, 3) != "END") return false;
@@ -110,7 +103,7 @@ bool IsEndStatement(std::string_view statement) {
   return nextWord("SUBROUTINE") || nextWord("FUNCTION");
 }
 
-bool IsSpecificationStatement(std::string_view statement) {
+bool MayStandAmongDeclarations(std::string_view statement) {
   const std::string_view text = TrimLeftView(statement);
   for (std::string_view keyword : DeclKeywords)
     if (text.substr(0, keyword.size()) == keyword) return true;
@@ -118,7 +111,7 @@ bool IsSpecificationStatement(std::string_view statement) {
     const std::string_view second = TrimLeftView(text.substr(6));
     if (second.substr(0, 9) == "PRECISION" || second.substr(0, 7) == "COMPLEX") return true;
   }
-  for (std::string_view word : kSpecificationWords)
+  for (std::string_view word : kDeclarationPartWords)
     if (text.substr(0, word.size()) == word) return true;
   return false;
 }

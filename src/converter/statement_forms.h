@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/decl_item_scanner.h"
+
 namespace brimtal {
 
 // The pieces of a text between the commas that stand outside brackets.
@@ -26,16 +28,15 @@ std::string CalledRoutine(std::string_view statement);
 // numbers are not names.
 template <typename Visitor>
 void ForEachNameBeforeBracket(std::string_view statement, Visitor&& visit) {
-  const auto isNameChar = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; };
   const size_t size = statement.size();
   size_t i = 0;
   while (i < size) {
-    if (!isNameChar(statement[i])) {
+    if (!IsNameChar(statement[i])) {
       ++i;
       continue;
     }
     const size_t start = i;
-    while (i < size && isNameChar(statement[i])) ++i;
+    while (i < size && IsNameChar(statement[i])) ++i;
     size_t next = i;
     while (next < size && statement[next] == ' ') ++next;
     if (next < size && statement[next] == '(' && !(statement[start] >= '0' && statement[start] <= '9'))
@@ -43,15 +44,13 @@ void ForEachNameBeforeBracket(std::string_view statement, Visitor&& visit) {
   }
 }
 
-std::vector<std::string_view> NamesBeforeBrackets(std::string_view statement);
-
 // "END", "END SUBROUTINE ..." or "END FUNCTION ...", also after a label.
 bool IsEndStatement(std::string_view statement);
 
 // A statement that may still stand among the declarations: a type declaration, or one
 // beginning with EXTERNAL, INTRINSIC, PARAMETER, DIMENSION, SAVE, DATA, COMMON,
 // EQUIVALENCE, IMPLICIT or INCLUDE.
-bool IsSpecificationStatement(std::string_view statement);
+bool MayStandAmongDeclarations(std::string_view statement);
 
 struct DimensionedName {
   std::string name;

@@ -4,14 +4,6 @@
 
 namespace brimtal {
 
-namespace {
-
-bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || c == 'c'; }
-
-constexpr size_t kLastStatementColumn = 72;
-
-}  // namespace
-
 void StripQuoted(char quote, std::string& text) {
   size_t open = text.find(quote);
   if (open == std::string::npos) return;
@@ -29,6 +21,13 @@ void StripQuoted(char quote, std::string& text) {
   }
   kept.append(text, from, std::string::npos);
   text.swap(kept);
+}
+
+void RemoveQuotesAndComment(std::string& line) {
+  StripQuoted('\'', line);
+  StripQuoted('"', line);
+  const size_t bang = line.find('!');
+  if (bang != std::string::npos) line.resize(bang);
 }
 
 std::string_view StatementReader::NextLine() {
@@ -81,10 +80,7 @@ void StatementReader::NextFreeFormStatement(std::string& statement) {
     while (pos_ < text_.size()) {
       line.assign(NextLine());
       UpperCaseInPlace(line);
-      StripQuoted('\'', line);
-      StripQuoted('"', line);
-      const size_t bang = line.find('!');
-      if (bang != std::string::npos) line.resize(bang);
+      RemoveQuotesAndComment(line);
       std::string_view text = TrimView(line);
       if (text.empty() || text[0] == '#') continue;  // comment, blank or preprocessor line
       if (continuing && text[0] == '&') text.remove_prefix(1);
@@ -123,10 +119,7 @@ void StatementReader::NextStatement(std::string& statement) {
       ReadPos_ += static_cast<int64_t>(lastLineLength_) + 1;
     } else {
       NextSourceLine(line);
-      StripQuoted('\'', line);
-      StripQuoted('"', line);
-      size_t bang = line.find('!');
-      if (bang != std::string::npos) line.resize(bang);
+      RemoveQuotesAndComment(line);
     }
 
     const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;

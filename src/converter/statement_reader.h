@@ -16,6 +16,16 @@ namespace brimtal {
 // quote and what follows it stay.
 void StripQuoted(char quote, std::string& text);
 
+// Quoted text removed (apostrophes first, then double quotes) and a "!" comment cut, as the
+// reader cleans every line once it is upper case.
+void RemoveQuotesAndComment(std::string& line);
+
+// A fixed-form line that begins with one of these is a comment line.
+inline bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || c == 'c'; }
+
+// Columns 73 and beyond of a fixed-form line held card sequence numbers: they are not read.
+inline constexpr size_t kLastStatementColumn = 72;
+
 // Fixed form: a non-blank character in column 6 continues a statement, "C", "*" or "!" in
 // column 1 makes a comment line, columns past 72 are not read.
 // Free form: "!" starts a comment anywhere outside quotes, a line ending with "&" goes on in
