@@ -1,10 +1,38 @@
 // Any text, read as fixed and as free form: the reader ends, hands out non-empty statements
 // only, and (in fixed form, which has no ";") never more of them than the text has lines.
+// The body scan's quick look and its whole walk find the same names (a few fixed ones and
+// the first names of the text itself).
 #include <cstddef>
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "converter/routine_body_scan.h"
 #include "converter/statement_reader.h"
+#include "support/text_utils.h"
+
+namespace {
+
+void CompareBodyScans(std::string_view text) {
+  std::vector<std::string> names = {"F", "N", "X", "A"};
+  for (size_t at = 0; at < text.size() && names.size() < 8;) {
+    size_t end = at;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+    if (end > at && !std::isdigit(static_cast<unsigned char>(text[at]))) names.push_back(brimtal::UpperCase(text.substr(at, end - at)));
+    at = end + 1;
+  }
+  brimtal::RoutineBodyUses quick, walked;
+  for (const std::string& name : names) quick.names.push_back(name);
+  walked.names = quick.names;
+  walked.walkEveryStatement = true;
+  brimtal::ScanRoutineBody(text, 0, quick);
+  brimtal::ScanRoutineBody(text, 0, walked);
+  if (quick.found != walked.found) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -29,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bytes > text.size()) __builtin_trap();  // a statement only ever loses characters
   }
   if (!freeForm.AtEnd()) __builtin_trap();
+  CompareBodyScans(text);
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "converter/routine_body_scan.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -80,25 +83,43 @@ bool HoldsQuoteOrBang(std::string_view text) {
          std::memchr(text.data(), '!', text.size());
 }
 
-// Looks the names that stand before a bracket up among the ones sought.
+// Looks the names that stand before a bracket up among the ones sought: first by their
+// first letter and length together, which rules out nearly every name of a body at once.
 class NameMatcher {
  public:
   explicit NameMatcher(RoutineBodyUses& uses) : uses_(uses) {
-    for (std::string_view name : uses.names)
-      if (name.size() < lengths_.size()) lengths_[name.size()] = true;
+    for (std::string_view name : uses.names) {
+      if (name.empty()) continue;
+      if (name.size() < 64)
+        lengthsByFirst_[Slot(name[0])] |= uint64_t{1} << name.size();
+      else
+        longNames_ = true;
+    }
   }
   void Found(std::string_view name) {
-    if (name.empty() || name[0] <= '9' || name.size() >= lengths_.size() || !lengths_[name.size()]) return;
-    const char first = UpperChar(name[0]);
-    for (size_t i = 0; i < uses_.names.size(); ++i) {
-      const std::string_view sought = uses_.names[i];
-      if (sought.size() == name.size() && sought[0] == first && SameTextAscii(sought, name)) uses_.found[i] = true;
-    }
+    if (!MayMatch(name)) return;
+    for (size_t i = 0; i < uses_.names.size(); ++i)
+      if (SameTextAscii(uses_.names[i], name)) uses_.found[i] = true;
+  }
+  bool Matches(std::string_view name) const {
+    if (!MayMatch(name)) return false;
+    for (const std::string_view sought : uses_.names)
+      if (SameTextAscii(sought, name)) return true;
+    return false;
   }
 
  private:
+  // Letters of either case share a slot; digits and "_" have theirs (a name never begins
+  // with a digit, and "_" is no letter).
+  static size_t Slot(char c) { return static_cast<unsigned char>(UpperChar(c)) & 63; }
+  bool MayMatch(std::string_view name) const {
+    if (name.empty() || name[0] <= '9') return false;
+    return name.size() < 64 ? ((lengthsByFirst_[Slot(name[0])] >> name.size()) & 1) != 0 : longNames_;
+  }
+
   RoutineBodyUses& uses_;
-  std::array<bool, 80> lengths_{};
+  std::array<uint64_t, 64> lengthsByFirst_{};
+  bool longNames_ = false;  // one of 64 characters or more
 };
 
 // Before position end of the piece: end moves back over blanks, start over the name.
@@ -147,18 +168,150 @@ std::string_view PieceOf(std::string_view line, bool continuation) {
   return line.substr(first, last - first);
 }
 
+bool IsQuoteOrBang(char c) { return c == '\'' || c == '"' || c == '!'; }
+
+// Whether the line that begins at the position continues a statement, as the walk tells it
+// from its first six columns.
+bool IsContinuationLine(std::string_view text, size_t lineStart) {
+  if (lineStart + 6 > text.size() || text[lineStart] != ' ') return false;
+  for (size_t i = lineStart; i < lineStart + 6; ++i)
+    if (text[i] == '\n') return false;
+  return static_cast<unsigned char>(text[lineStart + 5]) > 32;
+}
+
+// Where the nearest line before the one at lineStart begins that the walk reads (neither
+// empty nor a comment line), not before "from"; npos when there is none.
+size_t PreviousReadLine(std::string_view text, size_t from, size_t lineStart) {
+  while (lineStart > from) {
+    size_t start = lineStart - 1;  // at the LF that ends the line before
+    while (start > from && text[start - 1] != '\n') --start;
+    if (start < lineStart - 1 && !IsCommentStart(text[start])) return start;
+    lineStart = start;
+  }
+  return std::string_view::npos;
+}
+
+// For a "(" on a continuation line whose name part (maybe empty) begins the line's piece:
+// whether the name the walk reads there, the end of the line before joined with it, may be
+// one sought. Where that end itself goes back further, the answer is yes.
+bool ContinuedNameMatches(std::string_view text, size_t from, size_t lineStart, std::string_view namePart,
+                          const NameMatcher& matcher) {
+  const size_t before = PreviousReadLine(text, from, lineStart);
+  if (before == std::string_view::npos) return true;
+  std::string_view line = text.substr(before, lineStart - 1 - before);
+  line = line.substr(0, line.find('\n'));
+  const size_t content = line.size() - (line.back() == '\r' ? 1 : 0);
+  if (content > kLastStatementColumn) line = line.substr(0, kLastStatementColumn);
+  // Quoted text or a "!" comment: the walk reads the line cleaned, and in the first columns
+  // that may move where its piece begins.
+  std::string cleaned;
+  if (HoldsQuoteOrBang(line)) {
+    for (size_t i = 0; i < 6 && i < line.size(); ++i)
+      if (IsQuoteOrBang(line[i])) return true;
+    cleaned.assign(line);
+    UpperCaseInPlace(cleaned);
+    RemoveQuotesAndComment(cleaned);
+    line = cleaned;
+  }
+  const bool continued = IsContinuationLine(text, before);
+  const std::string_view piece = PieceOf(line, continued);
+  size_t end = piece.size(), start;
+  NameBefore(piece, end, start);
+  // A continued line whose end is blank, or a name from its piece's start: the tail goes back
+  // to the lines before it.
+  if (continued && (end == 0 || start == 0)) return true;
+  const std::string_view tail = piece.substr(start, end - start);
+  const bool blanks = end < piece.size();
+  if (namePart.empty()) return matcher.Matches(tail);
+  if (blanks) return matcher.Matches(namePart);
+  return matcher.Matches(std::string(tail) + std::string(namePart));
+}
+
+// The offset of a position from the start of its line, when it is below the limit; the
+// limit otherwise (the look back goes no further, so that a long line costs no more).
+size_t ColumnBelow(std::string_view text, size_t at, size_t limit) {
+  for (size_t column = 0; column < limit; ++column)
+    if (column == at || text[at - column - 1] == '\n') return column;
+  return limit;
+}
+
+// Whether a line begins within the seven characters before the position: eight bytes at a
+// time, each byte tested exactly (the additions carry no bit into the next byte).
+bool LineBeginsWithinSeven(std::string_view text, size_t at) {
+  if (at < 8) return ColumnBelow(text, at, 7) < 7;
+  uint64_t word;
+  std::memcpy(&word, text.data() + at - 8, 8);
+  if constexpr (std::endian::native != std::endian::little) return ColumnBelow(text, at, 7) < 7;
+  const uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;  // a LF becomes a zero byte
+  const uint64_t nonZero = ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+  return (~nonZero & 0x8080808080808000ULL) != 0;  // the seven bytes nearest the position
+}
+
+// The quick look: false only where the walk below certainly finds none of the names before a
+// "(". Each "(" is read in the raw text, where the name before it is the one the walk reads
+// unless quoted text, a "!" or "&" stands next to it, or the name or the blanks before it
+// reach into a continuation line's first columns (the walk joins it with the line before:
+// that join is made here too); and a quote or "!" in a line's first six columns makes the
+// walk clean the line before it reads those columns. Those spots, and every name sought that
+// stands before a "(" of a line that is read (not a comment line, before column 73), send
+// the caller to the walk. Lines are found only around such spots.
+bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher) {
+  const auto spot = [&](size_t at) -> bool {
+    if (text[at] != '(') {
+      // A quote or "!" in the first columns of a line that is read.
+      const size_t column = ColumnBelow(text, at, 6);
+      return column < 6 && !IsCommentStart(text[at - column]);
+    }
+    size_t end = at;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && IsRawNameChar(text[start - 1])) --start;
+    const bool sought = matcher.Matches(text.substr(start, end - start));
+    const bool oddNeighbour = start > 0 && (IsQuoteOrBang(text[start - 1]) || text[start - 1] == '&');
+    if (!sought && !oddNeighbour && !LineBeginsWithinSeven(text, start)) return false;
+    // Past column 72 the walk reads nothing, and nothing of a comment line.
+    const size_t column = ColumnBelow(text, at, kLastStatementColumn);
+    if (column >= kLastStatementColumn) return false;
+    const size_t lineStart = at - column;
+    if (IsCommentStart(text[lineStart])) return false;
+    if (sought || oddNeighbour) return true;
+    if (!IsContinuationLine(text, lineStart)) return false;
+    // A continuation line: the name joins the end of the line before.
+    const size_t pieceStart = lineStart + 6;
+    if (at < pieceStart) return false;  // in the first columns: not read
+    const size_t nameStart = std::max(start, pieceStart);
+    return ContinuedNameMatches(text, from, lineStart, text.substr(nameStart, end - nameStart), matcher);
+  };
+
+  size_t at = from;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i marks = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('(')), _mm_cmpeq_epi8(block, _mm_set1_epi8('!'))),
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+    for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(marks)); found != 0; found &= found - 1)
+      if (spot(at + static_cast<size_t>(__builtin_ctz(found)))) return true;
+  }
+#endif
+  for (; at < text.size(); ++at)
+    if ((text[at] == '(' || IsQuoteOrBang(text[at])) && spot(at)) return true;
+  return false;
+}
+
 }  // namespace
 
 void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) {
   uses.found.assign(uses.names.size(), false);
   NameMatcher matcher(uses);
-  // Lines as the reader cleans them (upper case, quotes removed, "!" comment cut). Two, so
-  // that the line before stays readable while the next one is cleaned.
-  std::string cleanedLines[2];
-  int nextBuffer = 0;
-  const auto clean = [&](std::string_view line) -> std::string_view {
-    std::string& buffer = cleanedLines[nextBuffer];
-    nextBuffer ^= 1;
+  if (uses.names.empty() && !uses.onCall) return;
+  if (!uses.onCall && !uses.walkEveryStatement && !MayFindNames(text, from, matcher)) return;
+  // Lines as the reader cleans them (upper case, quotes removed, "!" comment cut): the line
+  // being read and the line before each keep a buffer of their own until the next line, and
+  // the line before, when it is cleaned only once the next one shows it is continued, a third.
+  std::string cleanedLines[2], cleanedBefore;
+  int lineBuffer = 0;
+  const auto clean = [](std::string& buffer, std::string_view line) -> std::string_view {
     buffer.assign(line);
     UpperCaseInPlace(buffer);
     RemoveQuotesAndComment(buffer);
@@ -194,7 +347,7 @@ void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) 
     // Quotes or "!" in the first columns move them as the reader sees them.
     bool cleaned = false;
     if (quoteOrBang && landmarks.quoteOrBang < 6) {
-      line = clean(line);
+      line = clean(cleanedLines[lineBuffer], line);
       cleaned = true;
       bracket = static_cast<const char*>(std::memchr(line.data(), '(', line.size()));
     }
@@ -202,7 +355,7 @@ void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) 
     if (continuation && inStatement) {
       // Only now is the end of the line before needed.
       std::string_view before = previousLine;
-      if (!previousCleaned && HoldsQuoteOrBang(before)) before = clean(before);
+      if (!previousCleaned && HoldsQuoteOrBang(before)) before = clean(cleanedBefore, before);
       tail.Advance(PieceOf(before, previousContinuation));
     } else {
       if (inStatement && !finishStatement()) return;
@@ -220,7 +373,7 @@ void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) 
       keepStatement = first == 'E' || (uses.onCall && (first == 'C' || first == 'I'));
     }
     if (!cleaned && quoteOrBang && (bracket != nullptr || keepStatement)) {
-      line = clean(line);
+      line = clean(cleanedLines[lineBuffer], line);
       cleaned = true;
       bracket = static_cast<const char*>(std::memchr(line.data(), '(', line.size()));
       piece = PieceOf(line, continuation);
@@ -228,6 +381,7 @@ void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses) 
     previousLine = line;
     previousCleaned = cleaned;
     previousContinuation = continuation;
+    if (cleaned) lineBuffer ^= 1;
     if (piece.empty()) continue;
     begun = true;
     if (keepStatement) {

@@ -18,9 +18,14 @@ struct RoutineBodyUses {
   std::vector<bool> found;
   // Called with the routine each CALL statement names (upper case); may be empty.
   std::function<void(std::string_view)> onCall;
+  // Walk every statement even when a first quick look shows that no name can be found
+  // (for tests: both ways must give the same result).
+  bool walkEveryStatement = false;
 };
 
-// Walks from the position to the END statement (included) or the end of the text.
+// Walks from the position to the END statement (included) or the end of the text. Without a
+// CALL to report, a quick look at every "(" of the rest of the text comes first: where none
+// can follow one of the names as the walk would read it, the walk is not needed.
 void ScanRoutineBody(std::string_view text, size_t from, RoutineBodyUses& uses);
 
 }  // namespace brimtal

@@ -28,19 +28,14 @@ std::string CalledRoutine(std::string_view statement);
 // numbers are not names.
 template <typename Visitor>
 void ForEachNameBeforeBracket(std::string_view statement, Visitor&& visit) {
-  const size_t size = statement.size();
-  size_t i = 0;
-  while (i < size) {
-    if (!IsNameChar(statement[i])) {
-      ++i;
-      continue;
-    }
-    const size_t start = i;
-    while (i < size && IsNameChar(statement[i])) ++i;
-    size_t next = i;
-    while (next < size && statement[next] == ' ') ++next;
-    if (next < size && statement[next] == '(' && !(statement[start] >= '0' && statement[start] <= '9'))
-      visit(statement.substr(start, i - start));
+  // From each "(" back over the blanks and the name before it: most statements hold few
+  // brackets, and the names between them need no look.
+  for (size_t open = statement.find('('); open != std::string_view::npos; open = statement.find('(', open + 1)) {
+    size_t end = open;
+    while (end > 0 && statement[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && IsNameChar(statement[start - 1])) --start;
+    if (start < end && !(statement[start] >= '0' && statement[start] <= '9')) visit(statement.substr(start, end - start));
   }
 }
 
