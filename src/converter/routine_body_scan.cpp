@@ -285,13 +285,27 @@ bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher
 
   size_t at = from;
 #if defined(__SSE2__)
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i marks = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('(')), _mm_cmpeq_epi8(block, _mm_set1_epi8('!'))),
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-    for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(marks)); found != 0; found &= found - 1)
-      if (spot(at + static_cast<size_t>(__builtin_ctz(found)))) return true;
+  // Sixty-four bytes at a time: every "(", and the quotes and "!" that stand in the first six
+  // columns of a line (the only ones that matter), found from the line ends before them.
+  uint64_t endsBefore = uint64_t{1} << 63;  // the line end just before "from"
+  for (; at + 64 <= text.size(); at += 64) {
+    uint64_t opens = 0, quotes = 0, ends = 0;
+    for (unsigned part = 0; part < 4; ++part) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 16 * part));
+      const auto bits = [&](__m128i marks) {
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks))) << (16 * part);
+      };
+      opens |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('(')));
+      ends |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+      quotes |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                               _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('!'))));
+    }
+    uint64_t firstColumns = 0;
+    for (unsigned k = 1; k <= 6; ++k) firstColumns |= (ends << k) | (endsBefore >> (64 - k));
+    endsBefore = ends;
+    for (uint64_t found = opens | (quotes & firstColumns); found != 0; found &= found - 1)
+      if (spot(at + static_cast<size_t>(__builtin_ctzll(found)))) return true;
   }
 #endif
   for (; at < text.size(); ++at)

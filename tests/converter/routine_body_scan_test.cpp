@@ -73,6 +73,18 @@ TEST(RoutineBodyScanTest, FindsNamesOfAnyLength) {
   }
 }
 
+// The quick look reads the text sixty-four bytes at a time: a quote in a line's first columns
+// counts wherever the line begins.
+TEST(RoutineBodyScanTest, QuotesInTheFirstColumnsCountAtEveryAlignment) {
+  for (size_t shift = 0; shift < 70; ++shift) {
+    std::string text = "*";
+    text.append(shift, ' ');
+    text += "\n      Y = 2*F\n'AB'     $ (X)\n      END\n*";
+    text.append(100, '-');  // so that the line is read by the sixty-four byte steps too
+    EXPECT_EQ(Scan(text, {"F"}, false), std::vector<bool>{true}) << shift;
+  }
+}
+
 // Found by fuzzing: two lines in a row cleaned early (a quote in their first columns) once
 // overwrote the line before while it was still read.
 TEST(RoutineBodyScanTest, KeepsTheLineBeforeWhenLinesAreCleaned) {
@@ -87,7 +99,7 @@ TEST(RoutineBodyScanTest, QuickLookAgreesWithTheWholeWalk) {
                                            "!",  "&",  "$",  "=",  "*",  "C",  "\t",    "1",     "\n",     "\n     $",
                                            "\n", "\r", "X",  "END", "\n      END\n",     "\n*",   "\n     1", "\n      ", "\n'AB'"};
   std::mt19937 random(12345);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(1, 60);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(1, 150);
   int disagreements = 0, found = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string text;
