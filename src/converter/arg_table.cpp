@@ -39,8 +39,11 @@ int ArgTable::IndexOfKey(std::string_view key) const {
     auto found = index_.find(std::string(key));
     return found == index_.end() ? -1 : found->second;
   }
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].key == key) return static_cast<int>(i);
+  // The first letters differ for most keys of the same length: only then are they compared.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& candidate = entries_[i].key;
+    if (candidate.size() == key.size() && candidate[0] == key[0] && candidate == key) return static_cast<int>(i);
+  }
   return -1;
 }
 

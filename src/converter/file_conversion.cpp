@@ -81,8 +81,9 @@ class ConversionRun::FileConversion {
   // procedures and dimensions.
   bool ReadRoutine(std::string_view text, const std::string& FullPath) {
     StatementReader reader(text, form_);
+    std::string yielded;  // one buffer for every statement
     for (;;) {
-      const std::string yielded = reader.NextStatement();
+      reader.NextStatement(yielded);
       if (yielded.empty()) {
         if (HeaderPos != 0) return true;
         // Only comments: no routine to export, nothing to write.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "support/text_utils.h"
 
@@ -25,9 +26,20 @@ constexpr std::array<std::string_view, 67> kReservedWords = {
 
 }  // namespace
 
+// For each first letter, the lengths of the reserved words that begin with it: most names
+// are ruled out without a search.
+constexpr std::array<uint16_t, 26> MakeLengthsByFirstLetter() {
+  std::array<uint16_t, 26> lengths{};
+  for (std::string_view word : kReservedWords) lengths[static_cast<size_t>(word[0] - 'A')] |= static_cast<uint16_t>(1u << word.size());
+  return lengths;
+}
+constexpr std::array<uint16_t, 26> kLengthsByFirstLetter = MakeLengthsByFirstLetter();
+
 bool IsPascalReservedWord(std::string_view name) {
   constexpr size_t kLongest = 14;  // "INITIALIZATION", "RESOURCESTRING"
   if (name.size() < 2 || name.size() > kLongest) return false;
+  const char first = UpperChar(name[0]);
+  if (first < 'A' || first > 'Z' || !((kLengthsByFirstLetter[static_cast<size_t>(first - 'A')] >> name.size()) & 1)) return false;
   char upper[kLongest];
   for (size_t i = 0; i < name.size(); ++i) upper[i] = UpperChar(name[i]);
   return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper, name.size()));

@@ -86,6 +86,11 @@ TEST(PascalNames, ReservedWordsIgnoreCase) {
   for (const char* word : {"and", "XOR", "ResourceString", "threadvar", "dispinterface", "asm"})
     EXPECT_TRUE(IsPascalReservedWord(word)) << word;
   for (const char* word : {"", "ANDS", "INTEGER", "RESULT", "N", "SELF"}) EXPECT_FALSE(IsPascalReservedWord(word)) << word;
+  // Every length and first letter the list holds, and names one letter off them.
+  for (const char* word : {"AS", "DO", "IF", "IN", "IS", "OF", "ON", "OR", "TO", "INITIALIZATION", "IMPLEMENTATION",
+                           "DISPINTERFACE", "CONSTRUCTOR", "WITH", "USES", "NIL", "GOTO"})
+    EXPECT_TRUE(IsPascalReservedWord(word)) << word;
+  for (const char* word : {"AT", "DU", "IG", "XO", "WITHS", "_AND", "1AND", "ZOO"}) EXPECT_FALSE(IsPascalReservedWord(word)) << word;
 }
 
 TEST_F(ArgTableTest, LongValuesAreCutToSixtyFourCharacters) {
