@@ -5,7 +5,8 @@
 //   bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE FOLDER PATTERN...
 //   bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...       (one size of the scaling run)
 // --no-sync is passed on to both commands. --fresh-from copies PRISTINE over FOLDER before
-// every run of the tool (untimed), so that each one is a first run that writes every file.
+// every run of the tool and of the baseline (untimed, flushed), so that each is a first run
+// that writes every file, and both start from the same state.
 // --repeated times the tool over a tree it has converted already (it then writes nothing)
 // against the baseline's plain read (--read-only).
 #include <sys/resource.h>
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
   std::vector<double> toolWall, toolCpu, baseWall, baseCpu;
   long peakKb = 0;
   for (int i = 0; i < runs; ++i) {
+    // Both start from the same state: a fresh copy, flushed, before each of them.
     if (!pristine.empty()) RunOnce(restore, folder);
     Measure a = RunOnce(toolCommand, folder);
+    if (!pristine.empty()) RunOnce(restore, folder);
     Measure b = RunOnce(baselineCommand, folder);
     toolWall.push_back(a.wall);
     toolCpu.push_back(a.cpu);
