@@ -120,7 +120,8 @@ bool FindExportBlock(std::string_view text, size_t& start, size_t& end, std::str
 
 std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form) {
   std::vector<std::string_view> pieces{text};
-  const auto remove = [&pieces](std::string_view startMarker, std::string_view endMarker) {
+  const auto remove = [&pieces](std::string_view startMarker, std::string_view endMarker, bool onlyAtStart) {
+    if (pieces.empty()) return false;  // a block was all the text held
     // The markers are sought in the text as it stands after the removals before; a block
     // cannot span the place where an earlier one was cut out, as the first one is the first.
     std::string joined;
@@ -128,7 +129,8 @@ std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceF
       for (std::string_view piece : pieces) joined.append(piece);
     size_t start = 0, end = 0;
     if (!FindExportBlock(pieces.size() > 1 ? std::string_view(joined) : pieces[0], start, end, startMarker, endMarker))
-      return;
+      return false;
+    if (onlyAtStart && start != 0) return false;
     std::vector<std::string_view> kept;
     size_t at = 0;
     for (std::string_view piece : pieces) {
@@ -142,9 +144,15 @@ std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceF
       if (pieceEnd > end) kept.push_back(piece.substr(end - pieceStart));
     }
     pieces.swap(kept);
+    return true;
   };
-  if (form == SourceForm::Free) remove(kFreeFormBlockStart, kFreeFormBlockEnd);
-  remove(kBlockStart, kBlockEnd);
+  if (form == SourceForm::Free) {
+    remove(kFreeFormBlockStart, kFreeFormBlockEnd, false);
+    while (remove(kBlockStart, kBlockEnd, true)) {
+    }
+    return pieces;
+  }
+  remove(kBlockStart, kBlockEnd, false);
   return pieces;
 }
 

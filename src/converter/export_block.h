@@ -44,8 +44,10 @@ bool FindExportBlock(std::string_view text, size_t& start, size_t& end,
                      std::string_view startMarker = kBlockStart, std::string_view endMarker = kBlockEnd);
 
 // The text less the earlier blocks a file of this form may hold: a fixed-form file its own;
-// a free-form file its own and then one with fixed-form markers, written there by a version
-// that did not know free form. The pieces that remain, in order.
+// a free-form file its own and then those with fixed-form markers that begin what is left,
+// written at the top by a version that did not know free form (fixed-form markers further
+// down are the file's own text: removing them would make every run remove one more). The
+// pieces that remain, in order.
 std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form);
 
 }  // namespace brimtal

@@ -70,10 +70,33 @@ TEST(FreeForm, AFixedFormBlockOfAnEarlierVersionIsRemoved) {
   EXPECT_EQ(fixedBlock.File(), fresh + body);
   Converted both("s.f90", fresh + "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: S\nc<fin ajout VORK>\n" + body);
   EXPECT_EQ(both.File(), fresh + body);
+  // Every fixed-form block at the top goes; one further down is the file's own text, which
+  // a repeated run would otherwise cut into one block more each time.
+  const std::string fixedBlock2 = "c<ajout VORK>\nc<fin ajout VORK>\n";
+  Converted twoAtTop("s.f90", fixedBlock2 + fixedBlock2 + body);
+  EXPECT_EQ(twoAtTop.File(), fresh + body);
+  const std::string inside = "subroutine S(a)\n  integer :: a ! c<ajout VORK>\n  a = 1 ! c<fin ajout VORK>\nend\n";
+  Converted further("s.f90", inside);
+  EXPECT_EQ(further.File(), fresh + inside);
+  for (const std::string& text : {fixedBlock2 + fixedBlock2 + body, fixedBlock2 + inside, inside}) {
+    Converted once("s.f90", text);
+    Converted twice("s.f90", once.File());
+    EXPECT_EQ(twice.File(), once.File()) << text;
+  }
   // A fixed-form file knows only its own markers.
   Converted fixedFile("s.f", fresh + "      SUBROUTINE S\n      END\n");
   EXPECT_EQ(fixedFile.File().substr(0, 14), "c<ajout VORK>\n");
   EXPECT_NE(fixedFile.File().find(fresh), std::string::npos);
+}
+
+// Found by fuzzing: a free-form file holding nothing but a block crashed the run.
+TEST(FreeForm, AFileThatIsOnlyABlockIsNoRoutine) {
+  for (const std::string text : {"!<ajout VORK>\n!<fin ajout VORK>\n", "c<ajout VORK>\nc<fin ajout VORK>\n",
+                                 "!<ajout VORK>\n!<fin ajout VORK>\nc<ajout VORK>\nc<fin ajout VORK>\n"}) {
+    Converted only("s.f90", text);
+    EXPECT_EQ(only.File(), text);
+    EXPECT_EQ(only.ErrorLines(), std::vector<std::string>{"src/s.f90 : "});
+  }
 }
 
 TEST(FreeForm, WrapperLinesPastColumn132AreContinued) {
