@@ -220,11 +220,10 @@ bool ContinuedNameMatches(std::string_view text, size_t from, size_t lineStart, 
   // A continued line whose end is blank, or a name from its piece's start: the tail goes back
   // to the lines before it.
   if (continued && (end == 0 || start == 0)) return true;
-  const std::string_view tail = piece.substr(start, end - start);
-  const bool blanks = end < piece.size();
-  if (namePart.empty()) return matcher.Matches(tail);
-  if (blanks) return matcher.Matches(namePart);
-  return matcher.Matches(std::string(tail) + std::string(namePart));
+  // The line before begins its statement: its end is the tail as the walk keeps it.
+  StatementTail tail;
+  tail.Advance(piece);
+  return matcher.Matches(namePart.empty() ? tail.name : tail.Joined(namePart));
 }
 
 // The offset of a position from the start of its line, when it is below the limit; the

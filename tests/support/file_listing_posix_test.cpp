@@ -7,19 +7,15 @@
 
 #include <ctime>
 
+#include "helpers/listed_files.h"
 #include "helpers/temp_folder.h"
 #include "support/file_listing.h"
 
 namespace brimtal {
 namespace {
 
+using testing::Listed;
 using testing::TempFolder;
-
-std::string Listed(const std::string& pattern, int attributes = 0, bool requireAll = false) {
-  std::string text;
-  ListFilesText(pattern, attributes, requireAll, text);
-  return text;
-}
 
 class ListFilesTest : public ::testing::Test {
  protected:

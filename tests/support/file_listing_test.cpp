@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "helpers/listed_files.h"
 #include "helpers/temp_folder.h"
 #include "support/cursor_stack.h"
 #include "support/ui_services.h"
@@ -12,13 +13,8 @@
 namespace brimtal {
 namespace {
 
+using testing::Listed;
 using testing::TempFolder;
-
-std::string Listed(const std::string& pattern, int attributes = 0, bool requireAll = false) {
-  std::string text;
-  ListFilesText(pattern, attributes, requireAll, text);
-  return text;
-}
 
 TEST(FileTimes, ConvertToTheWindowsForm) {
   EXPECT_EQ(ToWindowsFileTime(0, 0), 116444736000000000ULL);

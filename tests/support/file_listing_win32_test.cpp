@@ -8,19 +8,15 @@
 #include <ctime>
 #include <filesystem>
 
+#include "helpers/listed_files.h"
 #include "helpers/temp_folder.h"
 #include "support/file_listing.h"
 
 namespace brimtal {
 namespace {
 
+using testing::Listed;
 using testing::TempFolder;
-
-std::string Listed(const std::string& pattern, int attributes = 0, bool requireAll = false) {
-  std::string text;
-  ListFilesText(pattern, attributes, requireAll, text);
-  return text;
-}
 
 void SetAttributes(const std::string& path, DWORD attributes) {
   ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path).wstring().c_str(), attributes)) << path;
