@@ -1,5 +1,7 @@
 #include "converter/arg_table.h"
 
+#include <algorithm>
+
 #include "converter/pascal_names.h"
 #include "converter/type_mapping.h"
 #include "support/text_utils.h"
@@ -32,6 +34,16 @@ void SetField(std::string& field, std::string_view value) {
   field.assign(value.substr(0, kTargFieldLength));
 }
 
+// A key's length and its first seven characters in one word: equal words mean equal keys up
+// to seven characters, and tell nearly every other pair of keys apart at once.
+constexpr size_t kTagCharacters = 7;
+uint64_t KeyTag(std::string_view key) {
+  uint64_t tag = uint64_t{std::min<size_t>(key.size(), 255)} << 56;
+  const size_t count = std::min(key.size(), kTagCharacters);
+  for (size_t i = 0; i < count; ++i) tag |= uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  return tag;
+}
+
 }  // namespace
 
 int ArgTable::IndexOfKey(std::string_view key) const {
@@ -39,11 +51,9 @@ int ArgTable::IndexOfKey(std::string_view key) const {
     auto found = index_.find(std::string(key));
     return found == index_.end() ? -1 : found->second;
   }
-  // The first letters differ for most keys of the same length: only then are they compared.
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const std::string& candidate = entries_[i].key;
-    if (candidate.size() == key.size() && candidate[0] == key[0] && candidate == key) return static_cast<int>(i);
-  }
+  const uint64_t tag = KeyTag(key);
+  for (size_t i = 0; i < tags_.size(); ++i)
+    if (tags_[i] == tag && (key.size() <= kTagCharacters || entries_[i].key == key)) return static_cast<int>(i);
   return -1;
 }
 
@@ -70,6 +80,7 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
     SetField(entry.arg.Name, key);
     if (IsPascalReservedWord(key)) SetField(entry.arg.Name, entry.key + "_");
     entries_.push_back(std::move(entry));
+    tags_.push_back(KeyTag(key));
     if (entries_.size() == kIndexedFrom) {
       for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, static_cast<int>(i));
     } else if (entries_.size() > kIndexedFrom) {
@@ -106,6 +117,7 @@ bool ArgTable::HasCharacterArg() const {
 
 void ArgTable::ClearArgs() {
   entries_.clear();
+  tags_.clear();
   index_.clear();
 }
 

@@ -2,6 +2,7 @@
 // result RESULT_ first), each with its Fortran type, suffix and Pascal type once typed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,8 @@ class ArgTable {
   int IndexOfKey(std::string_view key) const;
 
   std::vector<Entry> entries_;
+  // By entry: its key's length and first seven characters in one word (see KeyTag).
+  std::vector<uint64_t> tags_;
   // Only for long argument lists; a short one is searched in order, which is faster.
   std::unordered_map<std::string, int> index_;
 };

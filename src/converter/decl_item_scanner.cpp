@@ -16,7 +16,7 @@ void ScanDeclItem(std::string_view& text, std::string& item, std::string& suffix
   item.clear();
   if (mode == ScanMode::Keyword) {
     for (std::string_view keyword : DeclKeywords) {
-      if (text.substr(0, keyword.size()) == keyword) {
+      if (BeginsWith(text, keyword)) {
         item = keyword;
         text.remove_prefix(keyword.size());
         break;

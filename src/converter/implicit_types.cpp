@@ -15,8 +15,9 @@ bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 ImplicitTypes::ImplicitTypes() : real_{"REAL", ""} {
+  // The suffixes start empty: only the keywords are set (once for every file converted).
   for (char letter = 'A'; letter <= 'Z'; ++letter)
-    byLetter_[static_cast<size_t>(letter - 'A')] = (letter >= 'I' && letter <= 'N') ? ImplicitType{"INTEGER", ""} : real_;
+    byLetter_[static_cast<size_t>(letter - 'A')].keyword = (letter >= 'I' && letter <= 'N') ? "INTEGER" : real_.keyword;
 }
 
 void ImplicitTypes::Apply(std::string_view statement) {

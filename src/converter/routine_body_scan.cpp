@@ -78,11 +78,6 @@ LineLandmarks FindLandmarks(const char* line, size_t available) {
   return found;
 }
 
-bool HoldsQuoteOrBang(std::string_view text) {
-  return std::memchr(text.data(), '\'', text.size()) || std::memchr(text.data(), '"', text.size()) ||
-         std::memchr(text.data(), '!', text.size());
-}
-
 // Looks the names that stand before a bracket up among the ones sought: first by their
 // first letter and length together, which rules out nearly every name of a body at once.
 class NameMatcher {
@@ -94,7 +89,15 @@ class NameMatcher {
         lengthsByFirst_[Slot(name[0])] |= uint64_t{1} << name.size();
       else
         longNames_ = true;
+      const size_t ending = Ending(name.size() > 1 ? name[name.size() - 2] : ' ', name.back());
+      endings_[ending / 64] |= uint64_t{1} << (ending % 64);
     }
+  }
+  // Whether a name sought may end with these two characters (a name of one character: with
+  // no name character before it).
+  bool MayEndWith(char before, char last) const {
+    const size_t ending = Ending(before, last);
+    return ((endings_[ending / 64] >> (ending % 64)) & 1) != 0;
   }
   void Found(std::string_view name) {
     if (!MayMatch(name)) return;
@@ -112,6 +115,10 @@ class NameMatcher {
   // Letters of either case share a slot; digits and "_" have theirs (a name never begins
   // with a digit, and "_" is no letter).
   static size_t Slot(char c) { return static_cast<unsigned char>(UpperChar(c)) & 63; }
+  // A pair of characters by their upper-case codes, every character that is no name
+  // character counting as 0.
+  static size_t Class(char c) { return IsRawNameChar(c) ? static_cast<unsigned char>(UpperChar(c)) : 0; }
+  static size_t Ending(char before, char last) { return Class(before) * 128 + Class(last); }
   bool MayMatch(std::string_view name) const {
     if (name.empty() || name[0] <= '9') return false;
     return name.size() < 64 ? ((lengthsByFirst_[Slot(name[0])] >> name.size()) & 1) != 0 : longNames_;
@@ -119,6 +126,7 @@ class NameMatcher {
 
   RoutineBodyUses& uses_;
   std::array<uint64_t, 64> lengthsByFirst_{};
+  std::array<uint64_t, 128 * 128 / 64> endings_{};
   bool longNames_ = false;  // one of 64 characters or more
 };
 
@@ -256,6 +264,12 @@ bool LineBeginsWithinSeven(std::string_view text, size_t at) {
 // the caller to the walk. Lines are found only around such spots.
 bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher) {
   const auto spot = [&](size_t at) -> bool {
+    // Most brackets follow a name that the last two characters before them rule out at once.
+    // The walk reads those two characters as they stand unless quoted text, a "!" or "&" came
+    // right before them or they reach into a line's first columns.
+    if (text[at] == '(' && at >= 2 && IsRawNameChar(text[at - 1]) && !matcher.MayEndWith(text[at - 2], text[at - 1]) &&
+        !IsQuoteOrBang(text[at - 2]) && text[at - 2] != '&' && !LineBeginsWithinSeven(text, at - 1))
+      return false;
     if (text[at] != '(') {
       // A quote or "!" in the first columns of a line that is read.
       const size_t column = ColumnBelow(text, at, 6);
@@ -300,10 +314,13 @@ bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher
                                                _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
                                   _mm_cmpeq_epi8(block, _mm_set1_epi8('!'))));
     }
-    uint64_t firstColumns = 0;
-    for (unsigned k = 1; k <= 6; ++k) firstColumns |= (ends << k) | (endsBefore >> (64 - k));
+    if (quotes != 0) {
+      uint64_t firstColumns = 0;
+      for (unsigned k = 1; k <= 6; ++k) firstColumns |= (ends << k) | (endsBefore >> (64 - k));
+      quotes &= firstColumns;
+    }
     endsBefore = ends;
-    for (uint64_t found = opens | (quotes & firstColumns); found != 0; found &= found - 1)
+    for (uint64_t found = opens | quotes; found != 0; found &= found - 1)
       if (spot(at + static_cast<size_t>(__builtin_ctzll(found)))) return true;
   }
 #endif

@@ -106,13 +106,13 @@ bool IsEndStatement(std::string_view statement) {
 bool MayStandAmongDeclarations(std::string_view statement) {
   const std::string_view text = TrimLeftView(statement);
   for (std::string_view keyword : DeclKeywords)
-    if (text.substr(0, keyword.size()) == keyword) return true;
-  if (text.substr(0, 6) == "DOUBLE") {
+    if (BeginsWith(text, keyword)) return true;
+  if (BeginsWith(text, "DOUBLE")) {
     const std::string_view second = TrimLeftView(text.substr(6));
     if (second.substr(0, 9) == "PRECISION" || second.substr(0, 7) == "COMPLEX") return true;
   }
   for (std::string_view word : kDeclarationPartWords)
-    if (text.substr(0, word.size()) == word) return true;
+    if (BeginsWith(text, word)) return true;
   return false;
 }
 

@@ -1,8 +1,85 @@
 #include "converter/statement_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/text_utils.h"
 
 namespace brimtal {
+
+namespace {
+
+// The offset of the first LF of the text, or its length when it holds none. Lines are short:
+// sixteen bytes at a time in place, rather than a call for each line.
+size_t LineLength(const char* text, size_t available) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; at + 16 <= available; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    if (ends != 0) return at + static_cast<size_t>(__builtin_ctz(ends));
+  }
+#endif
+  for (; at < available; ++at)
+    if (text[at] == '\n') return at;
+  return available;
+}
+
+// Whether a line that begins with the character is read: neither empty nor a comment line.
+bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
+
+// From a line start, the start of the first line that is read, or npos when every line left
+// is empty or a comment. Runs of comment lines are long (a routine's documentation): their
+// line ends are taken sixty-four bytes at a time.
+size_t FirstReadLine(std::string_view text, size_t at) {
+  if (at >= text.size()) return std::string_view::npos;
+  if (BeginsReadLine(text[at])) return at;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; at + 64 <= text.size(); at += 64) {
+    uint64_t ends = 0;
+    for (unsigned part = 0; part < 4; ++part) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 16 * part));
+      ends |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)))} << (16 * part);
+    }
+    for (; ends != 0; ends &= ends - 1) {
+      const size_t next = at + static_cast<size_t>(__builtin_ctzll(ends)) + 1;
+      if (next >= text.size()) return std::string_view::npos;
+      if (BeginsReadLine(text[next])) return next;
+    }
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (text[at] != '\n') continue;
+    if (at + 1 >= text.size()) return std::string_view::npos;
+    if (BeginsReadLine(text[at + 1])) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool HoldsQuoteOrBang(std::string_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), bang = _mm_set1_epi8('!');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, apostrophe), _mm_cmpeq_epi8(block, quote)),
+                                       _mm_cmpeq_epi8(block, bang));
+    if (_mm_movemask_epi8(marks) != 0) return true;
+  }
+#endif
+  for (; at < text.size(); ++at)
+    if (text[at] == '\'' || text[at] == '"' || text[at] == '!') return true;
+  return false;
+}
 
 void StripQuoted(char quote, std::string& text) {
   size_t open = text.find(quote);
@@ -24,6 +101,7 @@ void StripQuoted(char quote, std::string& text) {
 }
 
 void RemoveQuotesAndComment(std::string& line) {
+  if (!HoldsQuoteOrBang(line)) return;
   StripQuoted('\'', line);
   StripQuoted('"', line);
   const size_t bang = line.find('!');
@@ -32,15 +110,9 @@ void RemoveQuotesAndComment(std::string& line) {
 
 std::string_view StatementReader::NextLine() {
   lastLineStart_ = pos_;
-  size_t end = text_.find('\n', pos_);
-  std::string_view line;
-  if (end == std::string_view::npos) {
-    line = text_.substr(pos_);
-    pos_ = text_.size();
-  } else {
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-  }
+  const size_t length = LineLength(text_.data() + pos_, text_.size() - pos_);
+  const std::string_view line = text_.substr(pos_, length);
+  pos_ = std::min(pos_ + length + 1, text_.size());
   lastLineLength_ = line.size();
   ReadPos_ += static_cast<int64_t>(line.size()) + 1;
   return line;
@@ -48,15 +120,21 @@ std::string_view StatementReader::NextLine() {
 
 void StatementReader::NextSourceLine(std::string& line) {
   std::string_view taken;
-  while (pos_ < text_.size()) {
+  // The comment lines before the next line read count in ReadPos as if taken one by one.
+  if (const size_t next = FirstReadLine(text_, pos_); next != std::string_view::npos) {
+    ReadPos_ += static_cast<int64_t>(next - pos_);
+    pos_ = next;
     taken = NextLine();
-    if (!taken.empty() && !IsCommentStart(taken[0])) break;
+  } else {
+    // Nothing but comments is left: the last line is taken, whatever it holds.
+    while (pos_ < text_.size()) taken = NextLine();
   }
   // Columns 73 and beyond held card sequence numbers: compilers ignore them.
   const size_t content = taken.size() - (!taken.empty() && taken.back() == '\r' ? 1 : 0);
   if (content > kLastStatementColumn) taken = taken.substr(0, kLastStatementColumn);
-  line.assign(taken);
-  UpperCaseInPlace(line);
+  // Copied and upper-cased in one pass.
+  line.resize(taken.size());
+  for (size_t i = 0; i < taken.size(); ++i) line[i] = UpperChar(taken[i]);
 }
 
 std::string StatementReader::NextStatement() {

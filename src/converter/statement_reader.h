@@ -16,6 +16,9 @@ namespace brimtal {
 // quote and what follows it stay.
 void StripQuoted(char quote, std::string& text);
 
+// Whether the text holds a quote or a "!", the only bytes that cleaning a line looks for.
+bool HoldsQuoteOrBang(std::string_view text);
+
 // Quoted text removed (apostrophes first, then double quotes) and a "!" comment cut, as the
 // reader cleans every line once it is upper case.
 void RemoveQuotesAndComment(std::string& line);

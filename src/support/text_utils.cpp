@@ -38,10 +38,13 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 }
 
 std::string RemoveSpaces(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text)
-    if (c != ' ') result += c;
+  std::string result(text.size(), '\0');
+  size_t kept = 0;
+  for (char c : text) {
+    result[kept] = c;
+    kept += c != ' ';
+  }
+  result.resize(kept);
   return result;
 }
 
@@ -85,19 +88,22 @@ std::string SplitAtChar(std::string& source, char separator) {
 std::string SplitLine(std::string& source) { return SplitAt(source, "\r\n"); }
 
 std::string NormalizeBlanks(std::string_view text) {
-  std::string_view rest = TrimView(text);
-  std::string result;
-  result.reserve(rest.size());
-  while (!rest.empty()) {
-    size_t blank = rest.find(' ');
-    std::string_view word = rest.substr(0, blank);
-    result += '\t';
-    result.append(word);
-    if (blank == std::string_view::npos) break;
-    // The rest was trimmed at its end already, so only its front needs it again.
-    rest = TrimLeftView(rest.substr(blank + 1));
+  // Words are cut at a blank; what follows a blank up to the next word (blanks, TABs, other
+  // white bytes) goes with it. One TAB stands between two words.
+  const std::string_view rest = TrimView(text);
+  std::string result(rest.size(), '\0');
+  size_t kept = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != ' ') {
+      result[kept++] = rest[i];
+      continue;
+    }
+    // The text was trimmed, so another word follows.
+    while (IsWhite(rest[i + 1])) ++i;
+    result[kept++] = '\t';
   }
-  return Trim(result);
+  result.resize(kept);
+  return result;
 }
 
 void ShortenBy(std::string& text, long long n) {

@@ -22,6 +22,12 @@ std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// Whether the text begins with the word; the first characters are compared before the rest,
+// which rules out most words of a list at once. The word is never empty.
+inline bool BeginsWith(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && text[0] == word[0] && text.compare(0, word.size(), word) == 0;
+}
+
 // ASCII letters compared without case, other bytes exactly.
 bool SameTextAscii(std::string_view a, std::string_view b);
 

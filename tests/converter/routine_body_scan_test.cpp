@@ -59,6 +59,27 @@ TEST(RoutineBodyScanTest, FindsTheNameAsTheReaderJoinsAndCleansLines) {
   }
 }
 
+// The quick look rules most brackets out by the two characters before them: those must be
+// the two the walk reads, wherever quoted text or a continuation line moves them.
+TEST(RoutineBodyScanTest, RulesOutBracketsByTheLastTwoCharactersAsTheWalkReadsThem) {
+  const BodyCase cases[] = {
+      {"the name itself", "      Y = AB(X)\n      END\n", true},
+      {"a longer name ending the same way", "      Y = CAB(X)\n      END\n", false},
+      {"another name ending with B", "      Y = XB(X)\n      END\n", false},
+      {"the name of one letter", "      Y = 2*B(X)\n      END\n", false},
+      {"joined by removing a quoted piece", "      Y = A'x'B(X)\n      END\n", true},
+      {"joined by removing a piece in double quotes", "      Y = A\"x\"B(X)\n      END\n", true},
+      {"begun on the line before", "      Y = 2*A\n     $B(X)\n      END\n", true},
+      {"begun two lines before", "      Y = 2*A\n     $\n     $B(X)\n      END\n", true},
+      {"after a continuation mark that is a letter", "      Y = 2*C\n     AB(X)\n      END\n", false},
+      {"after a continuation mark, begun before", "      Y = 2*A\n     BB(X)\n      END\n", true},
+  };
+  for (const BodyCase& c : cases) {
+    for (const bool walkEvery : {false, true})
+      EXPECT_EQ(Scan(c.text, {"AB"}, walkEvery), std::vector<bool>{c.found}) << c.what << (walkEvery ? " (walk)" : "");
+  }
+}
+
 TEST(RoutineBodyScanTest, FindsNamesOfAnyLength) {
   for (const size_t length : {1u, 31u, 63u, 64u, 79u, 80u, 200u}) {
     // Sixty columns of the name on each continuation line, then the bracket.
