@@ -31,6 +31,15 @@ constexpr std::array<bool, 256> kNameChars = MakeNameChars();
 
 bool IsRawNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
+// A name character's upper-case code, 0 for every other character.
+constexpr std::array<unsigned char, 256> MakeNameClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (size_t c = 0; c < 256; ++c)
+    if (kNameChars[c]) classes[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kNameClasses = MakeNameClasses();
+
 // Where a line ends, and where its first "(" and its first quote or "!" stand (npos when
 // none), all as offsets from the line's start. Sixteen bytes at a time where the processor
 // allows it: a routine's body is most of a source file.
@@ -117,7 +126,7 @@ class NameMatcher {
   static size_t Slot(char c) { return static_cast<unsigned char>(UpperChar(c)) & 63; }
   // A pair of characters by their upper-case codes, every character that is no name
   // character counting as 0.
-  static size_t Class(char c) { return IsRawNameChar(c) ? static_cast<unsigned char>(UpperChar(c)) : 0; }
+  static size_t Class(char c) { return kNameClasses[static_cast<unsigned char>(c)]; }
   static size_t Ending(char before, char last) { return Class(before) * 128 + Class(last); }
   bool MayMatch(std::string_view name) const {
     if (name.empty() || name[0] <= '9') return false;
@@ -263,13 +272,16 @@ bool LineBeginsWithinSeven(std::string_view text, size_t at) {
 // stands before a "(" of a line that is read (not a comment line, before column 73), send
 // the caller to the walk. Lines are found only around such spots.
 bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher) {
+  // Most brackets follow a name that the last two characters before them rule out at once.
+  // The walk reads those two characters as they stand unless quoted text, a "!" or "&" came
+  // right before them or they reach into a line's first columns.
+  const auto ruledOut = [&](size_t at) -> bool {
+    if (at < 2) return false;
+    const char last = text[at - 1], before = text[at - 2];
+    return IsRawNameChar(last) && !matcher.MayEndWith(before, last) && !IsQuoteOrBang(before) && before != '&' &&
+           !LineBeginsWithinSeven(text, at - 1);
+  };
   const auto spot = [&](size_t at) -> bool {
-    // Most brackets follow a name that the last two characters before them rule out at once.
-    // The walk reads those two characters as they stand unless quoted text, a "!" or "&" came
-    // right before them or they reach into a line's first columns.
-    if (text[at] == '(' && at >= 2 && IsRawNameChar(text[at - 1]) && !matcher.MayEndWith(text[at - 2], text[at - 1]) &&
-        !IsQuoteOrBang(text[at - 2]) && text[at - 2] != '&' && !LineBeginsWithinSeven(text, at - 1))
-      return false;
     if (text[at] != '(') {
       // A quote or "!" in the first columns of a line that is read.
       const size_t column = ColumnBelow(text, at, 6);
@@ -300,32 +312,44 @@ bool MayFindNames(std::string_view text, size_t from, const NameMatcher& matcher
 #if defined(__SSE2__)
   // Sixty-four bytes at a time: every "(", and the quotes and "!" that stand in the first six
   // columns of a line (the only ones that matter), found from the line ends before them.
-  uint64_t endsBefore = uint64_t{1} << 63;  // the line end just before "from"
+  const auto newlines = [](__m128i block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+  };
   for (; at + 64 <= text.size(); at += 64) {
-    uint64_t opens = 0, quotes = 0, ends = 0;
+    __m128i blocks[4];
+    uint64_t opens = 0, quotes = 0;
     for (unsigned part = 0; part < 4; ++part) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 16 * part));
+      blocks[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 16 * part));
       const auto bits = [&](__m128i marks) {
         return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks))) << (16 * part);
       };
-      opens |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('(')));
-      ends |= bits(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-      quotes |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
-                                               _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
-                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('!'))));
+      opens |= bits(_mm_cmpeq_epi8(blocks[part], _mm_set1_epi8('(')));
+      quotes |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(blocks[part], _mm_set1_epi8('\'')),
+                                               _mm_cmpeq_epi8(blocks[part], _mm_set1_epi8('"'))),
+                                  _mm_cmpeq_epi8(blocks[part], _mm_set1_epi8('!'))));
     }
+    // Line ends only where a quote or "!" stands: the six bytes before the chunk count too
+    // ("from" itself begins a line).
     if (quotes != 0) {
+      uint64_t ends = 0;
+      for (unsigned part = 0; part < 4; ++part) ends |= uint64_t{newlines(blocks[part])} << (16 * part);
+      const uint64_t endsBefore =
+          at == from ? uint64_t{1} << 63
+                     : uint64_t{newlines(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at - 16)))} << 48;
       uint64_t firstColumns = 0;
       for (unsigned k = 1; k <= 6; ++k) firstColumns |= (ends << k) | (endsBefore >> (64 - k));
       quotes &= firstColumns;
     }
-    endsBefore = ends;
-    for (uint64_t found = opens | quotes; found != 0; found &= found - 1)
+    for (uint64_t found = opens; found != 0; found &= found - 1) {
+      const size_t open = at + static_cast<size_t>(__builtin_ctzll(found));
+      if (!ruledOut(open) && spot(open)) return true;
+    }
+    for (uint64_t found = quotes; found != 0; found &= found - 1)
       if (spot(at + static_cast<size_t>(__builtin_ctzll(found)))) return true;
   }
 #endif
   for (; at < text.size(); ++at)
-    if ((text[at] == '(' || IsQuoteOrBang(text[at])) && spot(at)) return true;
+    if (((text[at] == '(' && !ruledOut(at)) || IsQuoteOrBang(text[at])) && spot(at)) return true;
   return false;
 }
 

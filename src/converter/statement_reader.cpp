@@ -132,9 +132,7 @@ void StatementReader::NextSourceLine(std::string& line) {
   // Columns 73 and beyond held card sequence numbers: compilers ignore them.
   const size_t content = taken.size() - (!taken.empty() && taken.back() == '\r' ? 1 : 0);
   if (content > kLastStatementColumn) taken = taken.substr(0, kLastStatementColumn);
-  // Copied and upper-cased in one pass.
-  line.resize(taken.size());
-  for (size_t i = 0; i < taken.size(); ++i) line[i] = UpperChar(taken[i]);
+  AssignUpperCase(line, taken);
 }
 
 std::string StatementReader::NextStatement() {

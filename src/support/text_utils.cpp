@@ -1,5 +1,9 @@
 #include "support/text_utils.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brimtal {
 
 std::string_view TrimLeftView(std::string_view text) {
@@ -20,8 +24,31 @@ std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string TrimLeft(std::string_view text) { return std::string(TrimLeftView(text)); }
 
-void UpperCaseInPlace(std::string& text) {
-  for (char& c : text) c = UpperChar(c);
+void UpperCaseInPlace(std::string& text) { AssignUpperCase(text, text); }
+
+void AssignUpperCase(std::string& target, std::string_view text) {
+  const size_t size = text.size();
+  if (target.data() != text.data()) target.resize(size);
+  const char* from = text.data();
+  char* to = target.data();
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the bytes of a to z (signed compares leave bytes of 128 and up
+  // alone) lose 32.
+  const __m128i beforeA = _mm_set1_epi8('a' - 1), afterZ = _mm_set1_epi8('z' + 1), caseBit = _mm_set1_epi8(32);
+  const auto upper16 = [&](size_t offset) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset));
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(block, beforeA), _mm_cmplt_epi8(block, afterZ));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + offset), _mm_sub_epi8(block, _mm_and_si128(lower, caseBit)));
+  };
+  if (size >= 16) {
+    for (; at + 16 <= size; at += 16) upper16(at);
+    // The last sixteen bytes, some of them again (upper-casing twice changes nothing).
+    if (at < size) upper16(size - 16);
+    return;
+  }
+#endif
+  for (; at < size; ++at) to[at] = UpperChar(from[at]);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -20,6 +20,8 @@ std::string TrimLeft(std::string_view text);
 // Upper-cases the letters a to z only; every other byte stays.
 std::string UpperCase(std::string_view text);
 void UpperCaseInPlace(std::string& text);
+// The target becomes the text upper-cased (the text may be the target itself).
+void AssignUpperCase(std::string& target, std::string_view text);
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Whether the text begins with the word; the first characters are compared before the rest,

@@ -111,5 +111,23 @@ TEST(UpperCase, ChangesAsciiLettersOnly) {
   EXPECT_FALSE(SameTextAscii("\xE9", "\xC9"));
 }
 
+// Long texts go sixteen bytes at a time, the last sixteen again: every length and every
+// byte value must come out as one byte at a time would.
+TEST(UpperCase, EveryLengthAndEveryByte) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (size_t length = 0; length <= all.size(); ++length) {
+    const std::string text = all.substr(all.size() - length);
+    std::string expected = text;
+    for (char& c : expected) c = UpperChar(c);
+    std::string copied = "old text longer than some of the new ones";
+    AssignUpperCase(copied, text);
+    std::string inPlace = text;
+    UpperCaseInPlace(inPlace);
+    EXPECT_EQ(copied, expected) << length;
+    EXPECT_EQ(inPlace, expected) << length;
+  }
+}
+
 }  // namespace
 }  // namespace brimtal
