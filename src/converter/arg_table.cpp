@@ -44,9 +44,13 @@ uint64_t KeyTag(std::string_view key) {
   return tag;
 }
 
+size_t FirstSlot(std::string_view key) { return static_cast<unsigned char>(key[0]) & 63; }
+uint64_t LengthBit(std::string_view key) { return uint64_t{1} << std::min<size_t>(key.size(), 63); }
+
 }  // namespace
 
 int ArgTable::IndexOfKey(std::string_view key) const {
+  if (key.empty() || (lengthsByFirst_[FirstSlot(key)] & LengthBit(key)) == 0) return -1;
   if (!index_.empty()) {
     auto found = index_.find(std::string(key));
     return found == index_.end() ? -1 : found->second;
@@ -81,6 +85,7 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
     if (IsPascalReservedWord(key)) SetField(entry.arg.Name, entry.key + "_");
     entries_.push_back(std::move(entry));
     tags_.push_back(KeyTag(key));
+    lengthsByFirst_[FirstSlot(key)] |= LengthBit(key);
     if (entries_.size() == kIndexedFrom) {
       for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, static_cast<int>(i));
     } else if (entries_.size() > kIndexedFrom) {
@@ -118,6 +123,7 @@ bool ArgTable::HasCharacterArg() const {
 void ArgTable::ClearArgs() {
   entries_.clear();
   tags_.clear();
+  lengthsByFirst_.fill(0);
   index_.clear();
 }
 

@@ -2,6 +2,7 @@
 // result RESULT_ first), each with its Fortran type, suffix and Pascal type once typed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ class ArgTable {
   std::vector<Entry> entries_;
   // By entry: its key's length and first seven characters in one word (see KeyTag).
   std::vector<uint64_t> tags_;
+  // By a key's first character (its low six bits): a bit for each length a key has (63 for
+  // every longer one). Most names looked up are no argument: they are ruled out here.
+  std::array<uint64_t, 64> lengthsByFirst_{};
   // Only for long argument lists; a short one is searched in order, which is faster.
   std::unordered_map<std::string, int> index_;
 };

@@ -79,13 +79,11 @@ bool StandsAtStart(const Targ& arg, std::string_view row) {
 
 }  // namespace
 
-std::string TypeMapper::MapType(const Targ& arg) {
+const std::string& TypeMapper::MapType(const Targ& arg) {
   answerKey_.assign(arg.FortranType).append(1, '\0').append(arg.Spec).append(1, arg.IsCharacterArray ? 'A' : '-');
   auto found = answers_.find(answerKey_);
   if (found != answers_.end()) return found->second;
-  std::string answer = Map(arg);
-  answers_.emplace(answerKey_, answer);
-  return answer;
+  return answers_.emplace(answerKey_, Map(arg)).first->second;
 }
 
 // "ary", the number of dimensions when more than one, the element type; listed once.

@@ -33,7 +33,8 @@ class TypeMapper {
   // [dimensions] element (added to ArrayTypeList once; for a CHARACTER array the element is
   // the "char" type of its length), the element name + Spec + "???" for a suffix it cannot
   // place, or empty when no row fits.
-  std::string MapType(const Targ& arg);
+  // The answer stays valid as long as the mapper does.
+  const std::string& MapType(const Targ& arg);
 
   // ";" then each array type name followed by ";", in the order first handed out.
   std::string ArrayTypeList = ";";
