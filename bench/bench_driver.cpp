@@ -1,5 +1,5 @@
 // Times two commands alternately over the same tree and reports medians of wall and CPU
-// time, their ratio and the peak memory of the first; then, for trees replicated several
+// time, their ratio, the median ratio within pairs of runs and the peak memory of the first; then, for trees replicated several
 // times, the time per file of the first command.
 //
 //   bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE FOLDER PATTERN...
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   baselineCommand.insert(baselineCommand.end(), patterns.begin(), patterns.end());
   RunOnce(toolCommand, folder);
   RunOnce(baselineCommand, folder);
-  std::vector<double> toolWall, toolCpu, baseWall, baseCpu;
+  std::vector<double> toolWall, toolCpu, baseWall, baseCpu, pairedCpu;
   long peakKb = 0;
   for (int i = 0; i < runs; ++i) {
     // Both start from the same state: a fresh copy, flushed, before each of them.
@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     toolCpu.push_back(a.cpu);
     baseWall.push_back(b.wall);
     baseCpu.push_back(b.cpu);
+    pairedCpu.push_back(a.cpu / b.cpu);
     peakKb = std::max(peakKb, a.peakKb);
   }
   if (!pristine.empty()) std::printf("-- first run: every file gets its block (a fresh copy each time)\n");
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
               Median(baseCpu));
   std::printf("ratio     wall %7.3f    cpu %7.3f     %s\n", Median(toolWall) / Median(baseWall),
               Median(toolCpu) / Median(baseCpu), repeated ? "(floor: the plain read)" : "(target: cpu <= 1.2)");
+  // The disk's own pace wanders from minute to minute: a ratio within each pair of runs, made
+  // one right after the other, wanders less than the ratio of the medians.
+  std::printf("paired    cpu %7.3f     (median of the ratios of each pair of runs)\n", Median(pairedCpu));
   std::printf("peak memory of brimtal: %.1f MB (target: < 50 MB)\n", static_cast<double>(peakKb) / 1024.0);
   return 0;
 }
