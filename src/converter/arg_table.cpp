@@ -80,21 +80,28 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
   int index = IndexOfKey(key);
   if (index < 0) {
     index = static_cast<int>(entries_.size());
-    Entry entry{std::string(key), Targ{}};
-    SetField(entry.arg.Name, key);
-    if (IsPascalReservedWord(key)) SetField(entry.arg.Name, entry.key + "_");
-    entries_.push_back(std::move(entry));
-    tags_.push_back(KeyTag(key));
-    lengthsByFirst_[FirstSlot(key)] |= LengthBit(key);
+    // The key is copied before the table grows: the name may be a view of a field of it.
+    std::string newKey(key);
+    Entry& entry = entries_.emplace_back();
+    entry.key = std::move(newKey);
+    const std::string_view stored = entry.key;
+    SetField(entry.arg.Name, stored);
+    if (IsPascalReservedWord(stored)) SetField(entry.arg.Name, entry.key + "_");
+    tags_.push_back(KeyTag(stored));
+    lengthsByFirst_[FirstSlot(stored)] |= LengthBit(stored);
     if (entries_.size() == kIndexedFrom) {
       for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, static_cast<int>(i));
     } else if (entries_.size() > kIndexedFrom) {
       index_.emplace(entries_.back().key, index);
     }
   }
-  if (type.empty()) return;
+  if (!type.empty()) SetArgAt(static_cast<size_t>(index), type, suffix, mapper, characterArray);
+}
 
-  Targ& arg = entries_[static_cast<size_t>(index)].arg;
+void ArgTable::SetArgAt(size_t index, std::string_view type, std::string_view suffix, TypeMapper& mapper,
+                        bool characterArray) {
+  if (type.empty()) return;
+  Targ& arg = entries_[index].arg;
   arg.IsCharacter = type.substr(0, kCharacterKeyword.size()) == kCharacterKeyword;
   arg.IsCharacterArray = arg.IsCharacter && characterArray;
   SetField(arg.FortranType, type);

@@ -48,6 +48,9 @@ class ArgTable {
   // A CHARACTER array is typed with its length in the type and its dimensions as the suffix.
   void SetArg(std::string_view name, std::string_view type, std::string_view suffix, TypeMapper& mapper,
               bool characterArray = false);
+  // The same for the entry of that number (FindArg's), which must exist.
+  void SetArgAt(size_t index, std::string_view type, std::string_view suffix, TypeMapper& mapper,
+                bool characterArray = false);
   // The argument is a dummy procedure from now on; its Pascal type is "pointer".
   void SetProcedure(std::string_view name);
   bool HasCharacterArg() const;

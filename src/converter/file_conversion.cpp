@@ -347,6 +347,13 @@ class ConversionRun::FileConversion {
   void TypeArgument(std::string_view name, std::string_view keyword, std::string_view keywordSuffix,
                     std::string_view itemSuffix, std::string_view lengthAfter, std::string_view dimensionAttribute) {
     const int index = run_.ArgList.FindArg(name);
+    // The entry is known already: typed by its number, without looking its name up again.
+    const auto set = [&](std::string_view type, std::string_view suffix, bool characterArray) {
+      if (index >= 0)
+        run_.ArgList.SetArgAt(static_cast<size_t>(index), type, suffix, run_.Types, characterArray);
+      else
+        run_.ArgList.SetArg(name, type, suffix, run_.Types, characterArray);
+    };
     const std::string_view dimensionStatement =
         (index >= 0 && static_cast<size_t>(index) < dimensions_.size()) ? std::string_view(dimensions_[static_cast<size_t>(index)])
                                                                          : std::string_view();
@@ -354,14 +361,14 @@ class ConversionRun::FileConversion {
       const bool ownBracket = !itemSuffix.empty() && itemSuffix[0] == '(';
       if (ownBracket) {
         const std::string_view length = lengthAfter.empty() ? keywordSuffix : lengthAfter;
-        run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), itemSuffix, run_.Types, true);
+        set(std::string(keyword) + std::string(length), itemSuffix, true);
         return;
       }
       const std::string_view length = itemSuffix.empty() ? keywordSuffix : itemSuffix;
       if (dimensionStatement.empty())
-        run_.ArgList.SetArg(name, keyword, length, run_.Types);
+        set(keyword, length, false);
       else
-        run_.ArgList.SetArg(name, std::string(keyword) + std::string(length), dimensionStatement, run_.Types, true);
+        set(std::string(keyword) + std::string(length), dimensionStatement, true);
       return;
     }
     const size_t paren = itemSuffix.find('(');
@@ -376,7 +383,7 @@ class ConversionRun::FileConversion {
     std::string_view spec = bracket;
     if (spec.empty()) spec = dimensionAttribute;
     if (spec.empty()) spec = dimensionStatement;
-    run_.ArgList.SetArg(name, std::string(keyword) + length, spec, run_.Types);
+    set(std::string(keyword) + length, spec, false);
   }
 
   // The name whose declaration types the function's result: its own, or that of its
