@@ -51,22 +51,26 @@ PascalDeclarations BuildPascalDeclarations(std::string_view routineName, bool is
   const std::string symbol = LibrarySymbol(library.target, entryName);
   const bool namesSymbol = library.target == OutputTarget::Gnu;
   PascalDeclarations result;
+  // Built by appending into texts reserved once: a routine's texts are short, and there are
+  // thousands of routines.
+  const std::string parameters = PascalParamList(args, false);
   std::string declaration;
-
+  declaration.reserve(parameters.size() + entryName.size() + library.name.size() + symbol.size() + 48);
   if (!args.HasCharacterArg() && !isFunction) {
-    declaration = "procedure " + name + "(" + PascalParamList(args, false) + ");cdecl; external '" + library.name + "'";
-    if (namesSymbol) declaration += " name '" + symbol + "'";
+    declaration.append("procedure ").append(name).append("(").append(parameters).append(");cdecl; external '");
+    declaration.append(library.name).append("'");
+    if (namesSymbol) declaration.append(" name '").append(symbol).append("'");
     declaration += ";";
   } else {
-    declaration = "procedure " + entryName + "(" + PascalParamList(args, false) + ");";
+    declaration.append("procedure ").append(entryName).append("(").append(parameters).append(");");
+    const std::string withLengths = PascalParamList(args, true), call = PascalCallList(args);
     std::string& impl = result.implementationPart;
-    impl += "\r\n";
-    impl += "procedure _" + entryName + "(" + PascalParamList(args, true) + ");cdecl; external '" + library.name +
-            "' name '" + symbol + "';\r\n";
-    impl += declaration + "\r\n";
-    impl += "begin\r\n";
-    impl += "  _" + entryName + "(" + PascalCallList(args) + ");\r\n";
-    impl += "end;\r\n";
+    impl.reserve(withLengths.size() + declaration.size() + call.size() + 2 * entryName.size() + library.name.size() +
+                 symbol.size() + 80);
+    impl.append("\r\nprocedure _").append(entryName).append("(").append(withLengths).append(");cdecl; external '");
+    impl.append(library.name).append("' name '").append(symbol).append("';\r\n");
+    impl.append(declaration).append("\r\nbegin\r\n");
+    impl.append("  _").append(entryName).append("(").append(call).append(");\r\nend;\r\n");
   }
 
   result.interfacePart.reserve(statementEcho.size() + declaration.size() + 8);
