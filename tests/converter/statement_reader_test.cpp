@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/text_utils.h"
+
 namespace brimtal {
 namespace {
 
@@ -64,6 +66,34 @@ TEST(StatementReader, PutsTheNextLineBackUpperCased) {
   EXPECT_EQ(reader.SavedReadPos(), 12);
   EXPECT_EQ(reader.NextStatement(), "Y = 2");
   EXPECT_EQ(reader.ReadPos(), 24);
+}
+
+// Runs of comment and empty lines are skipped from their line ends, many lines at a time:
+// whatever their lengths, the statement after them and the count of characters taken come
+// out as if they were taken one line at a time, and comments alone at the end still give
+// their last line.
+TEST(StatementReader, SkipsRunsOfCommentLinesOfAnyLength) {
+  for (size_t lines = 0; lines <= 4; ++lines) {
+    for (size_t length = 0; length <= 140; length += 7) {
+      std::string comments;
+      for (size_t i = 0; i < lines; ++i) {
+        comments.push_back(i % 2 ? '*' : 'c');
+        comments.append(length + i, 'x');
+        comments.append(i == 1 ? "\n\n" : "\n");  // an empty line after the second
+      }
+      const std::string text = comments + "      x = 1\n" + comments + "      y = 2\n" + comments;
+      StatementReader reader(text);
+      EXPECT_EQ(reader.NextStatement(), "X = 1") << lines << " " << length;
+      EXPECT_EQ(reader.ReadPos(), static_cast<int64_t>(comments.size() + 12)) << lines << " " << length;
+      EXPECT_EQ(reader.NextStatement(), "Y = 2") << lines << " " << length;
+      std::string last = lines == 0 ? "" : comments.substr(comments.rfind('\n', comments.size() - 2) + 1);
+      while (!last.empty() && last.back() == '\n') last.pop_back();
+      last = last.substr(0, kLastStatementColumn);
+      for (char& c : last) c = UpperChar(c);
+      EXPECT_EQ(reader.NextStatement(), last) << lines << " " << length;
+      EXPECT_TRUE(reader.NextStatement().empty());
+    }
+  }
 }
 
 TEST(StatementReader, LastLinePutBackGetsItsLineFeed) {
