@@ -69,11 +69,17 @@ bool HoldsQuoteOrBang(std::string_view text) {
   size_t at = 0;
 #if defined(__SSE2__)
   const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), bang = _mm_set1_epi8('!');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  const auto holds16 = [&](size_t offset) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
     const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, apostrophe), _mm_cmpeq_epi8(block, quote)),
                                        _mm_cmpeq_epi8(block, bang));
-    if (_mm_movemask_epi8(marks) != 0) return true;
+    return _mm_movemask_epi8(marks) != 0;
+  };
+  if (text.size() >= 16) {
+    for (; at + 16 <= text.size(); at += 16)
+      if (holds16(at)) return true;
+    // The last sixteen bytes, some of them again.
+    return at < text.size() && holds16(text.size() - 16);
   }
 #endif
   for (; at < text.size(); ++at)

@@ -130,6 +130,21 @@ TEST(StatementReader, ReadsFreeForm) {
   for (const ReaderCase& c : cases) EXPECT_EQ(AllStatements(c.text, SourceForm::Free), c.statements) << c.what;
 }
 
+// Sixteen bytes at a time, the last sixteen again: a quote or "!" counts at every place.
+TEST(HoldsQuoteOrBang, FindsTheMarkAtEveryPlace) {
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string plain(length, 'A');
+    EXPECT_FALSE(HoldsQuoteOrBang(plain)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char mark : {'\'', '"', '!'}) {
+        std::string text = plain;
+        text[at] = mark;
+        EXPECT_TRUE(HoldsQuoteOrBang(text)) << length << " " << at << " " << mark;
+      }
+    }
+  }
+}
+
 TEST(StripQuoted, RemovesCompletePiecesLeftToRight) {
   struct Case {
     char quote;
