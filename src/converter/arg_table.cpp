@@ -95,7 +95,7 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
       index_.emplace(entries_.back().key, index);
     }
   }
-  if (!type.empty()) SetArgAt(static_cast<size_t>(index), type, suffix, mapper, characterArray);
+  SetArgAt(static_cast<size_t>(index), type, suffix, mapper, characterArray);
 }
 
 void ArgTable::SetArgAt(size_t index, std::string_view type, std::string_view suffix, TypeMapper& mapper,

@@ -18,27 +18,19 @@ namespace brimtal {
 
 namespace {
 
-// A name character of a line the reader has not upper-cased yet.
-constexpr std::array<bool, 256> MakeNameChars() {
-  std::array<bool, 256> name{};
-  for (int c = 'A'; c <= 'Z'; ++c) name[static_cast<size_t>(c)] = true;
-  for (int c = 'a'; c <= 'z'; ++c) name[static_cast<size_t>(c)] = true;
-  for (int c = '0'; c <= '9'; ++c) name[static_cast<size_t>(c)] = true;
-  name['_'] = true;
-  return name;
-}
-constexpr std::array<bool, 256> kNameChars = MakeNameChars();
-
-bool IsRawNameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
-
-// A name character's upper-case code, 0 for every other character.
+// By byte of a line the reader has not upper-cased yet: a name character's upper-case code,
+// 0 for every other byte.
 constexpr std::array<unsigned char, 256> MakeNameClasses() {
   std::array<unsigned char, 256> classes{};
-  for (size_t c = 0; c < 256; ++c)
-    if (kNameChars[c]) classes[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  for (size_t c = 'A'; c <= 'Z'; ++c) classes[c] = static_cast<unsigned char>(c);
+  for (size_t c = 'a'; c <= 'z'; ++c) classes[c] = static_cast<unsigned char>(c - 32);
+  for (size_t c = '0'; c <= '9'; ++c) classes[c] = static_cast<unsigned char>(c);
+  classes['_'] = '_';
   return classes;
 }
 constexpr std::array<unsigned char, 256> kNameClasses = MakeNameClasses();
+
+bool IsRawNameChar(char c) { return kNameClasses[static_cast<unsigned char>(c)] != 0; }
 
 // Where a line ends, and where its first "(" and its first quote or "!" stand (npos when
 // none), all as offsets from the line's start. Sixteen bytes at a time where the processor

@@ -23,8 +23,17 @@ std::vector<bool> Scan(const std::string& text, std::vector<std::string_view> na
 struct BodyCase {
   const char* what;
   std::string text;
-  bool found;  // F, sought alone
+  bool found;  // the name, sought alone
 };
+
+// The quick look and the whole walk must both give each case's answer.
+template <size_t N>
+void ExpectFoundBothWays(const BodyCase (&cases)[N], std::string_view name) {
+  for (const BodyCase& c : cases) {
+    for (const bool walkEvery : {false, true})
+      EXPECT_EQ(Scan(c.text, {name}, walkEvery), std::vector<bool>{c.found}) << c.what << (walkEvery ? " (walk)" : "");
+  }
+}
 
 TEST(RoutineBodyScanTest, FindsTheNameAsTheReaderJoinsAndCleansLines) {
   const BodyCase cases[] = {
@@ -53,10 +62,7 @@ TEST(RoutineBodyScanTest, FindsTheNameAsTheReaderJoinsAndCleansLines) {
       {"a label before it", "   10 F(X) = 1\n      END\n", true},
       {"a TAB line", "\tY = F(X)\n      END\n", true},
   };
-  for (const BodyCase& c : cases) {
-    for (const bool walkEvery : {false, true})
-      EXPECT_EQ(Scan(c.text, {"F"}, walkEvery), std::vector<bool>{c.found}) << c.what << (walkEvery ? " (walk)" : "");
-  }
+  ExpectFoundBothWays(cases, "F");
 }
 
 // The quick look rules most brackets out by the two characters before them: those must be
@@ -74,10 +80,7 @@ TEST(RoutineBodyScanTest, RulesOutBracketsByTheLastTwoCharactersAsTheWalkReadsTh
       {"after a continuation mark that is a letter", "      Y = 2*C\n     AB(X)\n      END\n", false},
       {"after a continuation mark, begun before", "      Y = 2*A\n     BB(X)\n      END\n", true},
   };
-  for (const BodyCase& c : cases) {
-    for (const bool walkEvery : {false, true})
-      EXPECT_EQ(Scan(c.text, {"AB"}, walkEvery), std::vector<bool>{c.found}) << c.what << (walkEvery ? " (walk)" : "");
-  }
+  ExpectFoundBothWays(cases, "AB");
 }
 
 TEST(RoutineBodyScanTest, FindsNamesOfAnyLength) {
