@@ -52,16 +52,28 @@ void ConversionRun::RunToPieces(std::string_view patternText) {
 
   // The patterns, each with its listing: read once, before any file is converted, so that
   // the named constants of every module the free-form files define are known first.
-  struct Listed {
-    std::string folder, listing;
-  };
   std::vector<Listed> listed;
+  std::unordered_set<std::string> cleanedFolders;
   std::string_view patterns = patternText;
   for (;;) {
     const std::string pattern = Trim(SplitLine(patterns));
     if (pattern.empty()) break;
-    listed.push_back({PatternFolder(pattern), store_.ListSources(pattern)});
+    const std::string folder = PatternFolder(pattern);
+    if (cleanedFolders.insert(NativeFolder(folder)).second) store_.RemoveLeftovers(NativeFolder(folder));
+    listed.push_back({folder, store_.ListSources(pattern)});
   }
+  // Every file is converted before any is replaced: a file that cannot be read or written
+  // ends the run with the tree as it was.
+  try {
+    ConvertListed(listed);
+  } catch (...) {
+    store_.DiscardRewrites();
+    throw;
+  }
+  store_.ReplaceSources([this](const std::string& line) { AddErrorLine(line); });
+}
+
+void ConversionRun::ConvertListed(const std::vector<Listed>& listed) {
   modules_ = ModuleConstants();
   for (const Listed& pattern : listed) {
     const std::string nativeFolder = NativeFolder(pattern.folder);

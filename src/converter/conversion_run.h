@@ -35,7 +35,10 @@ class ConversionRun {
   ConversionRun(SourceStore& store, RunHost& host, RunOptions options = {});
 
   // The run: patterns one per CR LF line, trimmed, up to the first blank one. Returns the
-  // result text. A file that cannot be read or written ends the run with a FileError.
+  // result text. Every file is converted before any is rewritten: a file that cannot be read
+  // or written ends the run with a FileError and no file changed. A file changed by someone
+  // else during the run is left as they saved it, with an error line; one that then cannot
+  // be replaced gets an error line too, and ends the run with a FileError.
   std::string RunToText(std::string_view patternText);
   // The same run, leaving the result text in its pieces (see ResultPieces), for a caller
   // that writes it out without joining it first.
@@ -65,6 +68,11 @@ class ConversionRun {
 
  private:
   class FileConversion;
+  // A pattern's folder and the names it lists.
+  struct Listed {
+    std::string folder, listing;
+  };
+  void ConvertListed(const std::vector<Listed>& listed);
   void AddErrorLine(const std::string& line);
   // Notes the routine whose Pascal text was appended from these positions on.
   void RecordUnitRoutine(const std::string& entryName, const std::string& FullPath, size_t interfaceBegin,

@@ -484,7 +484,7 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   // a build over the sources has nothing to redo after a repeated run.
   const std::string_view current = readText;
   if (current.size() != block.size() + FileText.size() || !current.starts_with(block) || !current.ends_with(FileText))
-    store_.RewriteSource(nativePath, block, FileText);
+    store_.RewriteSource(FullPath, nativePath, block, FileText);
 
   // One declaration per entry: a second file of the same routine would not compile in Pascal.
   const std::string entryName = IsFunction ? "FUNC_" + BareName : BareName;

@@ -1,9 +1,23 @@
 #include "converter/source_store.h"
 
+#include "support/file_error.h"
 #include "support/file_listing.h"
 #include "support/file_text.h"
+#include "support/replacement_batch.h"
 
 namespace brimtal {
+
+std::string ChangedMeanwhileLine(const std::string& FullPath) {
+  return "modifi\xE9 pendant le traitement : " + FullPath;
+}
+
+std::string NotReplacedLine(const std::string& FullPath, const std::string& reason) {
+  return "non remplac\xE9 : " + FullPath + " (" + reason + ")";
+}
+
+DiskSourceStore::DiskSourceStore(FileSystem& fs, bool dryRun) : fs_(fs), dryRun_(dryRun) {}
+
+DiskSourceStore::~DiskSourceStore() = default;
 
 std::string DiskSourceStore::ListSources(const std::string& pattern) {
   std::string text;
@@ -14,12 +28,42 @@ std::string DiskSourceStore::ListSources(const std::string& pattern) {
 std::string DiskSourceStore::ReadSource(const std::string& path) {
   std::string text;
   // Other programs may go on reading and writing the file meanwhile.
-  ReadFileText(fs_, path, kOpenRead + kShareDenyNone, text);
+  ReadFileText(fs_, path, kOpenRead + kShareDenyNone, text, &lastRead_);
+  lastReadPath_ = path;
   return text;
 }
 
-void DiskSourceStore::RewriteSource(const std::string& path, std::string_view block, std::string_view text) {
-  if (!dryRun_) WriteFileText(fs_, {block, text}, path);
+void DiskSourceStore::RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
+                                    std::string_view text) {
+  if (dryRun_) return;
+  if (!batch_) batch_ = std::make_unique<ReplacementBatch>(fs_, DurableWrites());
+  // The file is rewritten only if it is still the one read, which is the last one read.
+  FileInfo read = lastRead_;
+  if (path != lastReadPath_) fs_.Status(path, read);
+  if (batch_->Add(path, read, {block, text})) shownPaths_.push_back(FullPath);
+}
+
+void DiskSourceStore::ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) {
+  if (!batch_) return;
+  std::vector<std::string> shown;
+  shown.swap(shownPaths_);
+  const ReplacementReport report = batch_->Replace();
+  for (size_t number : report.changedMeanwhile) addErrorLine(ChangedMeanwhileLine(shown[number]));
+  for (const auto& [number, error] : report.notReplaced) addErrorLine(NotReplacedLine(shown[number], SystemReason(-error)));
+  if (!report.notReplaced.empty()) {
+    const auto& [number, error] = report.notReplaced.front();
+    throw FileError(shown[number], SystemReason(-error));
+  }
+  if (report.folderError != 0) throw FileError(report.unflushedFolder, SystemReason(-report.folderError));
+}
+
+void DiskSourceStore::DiscardRewrites() {
+  if (batch_) batch_->Discard();
+  shownPaths_.clear();
+}
+
+void DiskSourceStore::RemoveLeftovers(const std::string& folder) {
+  if (!dryRun_) RemoveTemporaryLeftovers(fs_, folder);
 }
 
 }  // namespace brimtal

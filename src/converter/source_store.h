@@ -1,12 +1,17 @@
 // Where a run finds, reads and rewrites the source files.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "support/file_system.h"
 
 namespace brimtal {
 
-class FileSystem;
+class ReplacementBatch;
 
 class SourceStore {
  public:
@@ -15,23 +20,48 @@ class SourceStore {
   virtual std::string ListSources(const std::string& pattern) = 0;
   // The whole file; empty for a missing file. Raises FileError when it cannot be read.
   virtual std::string ReadSource(const std::string& path) = 0;
-  // Replaces the file's content with the block followed by the text. Raises FileError
-  // when it cannot be written.
-  virtual void RewriteSource(const std::string& path, std::string_view block, std::string_view text) = 0;
+  // The file just read is to hold the block followed by the text. FullPath is the path as
+  // the person wrote it, for the error lines. A store may hold the rewrite back until
+  // ReplaceSources. Raises FileError when it cannot be written.
+  virtual void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
+                             std::string_view text) = 0;
+
+  // Once every file of the run is converted: puts the rewrites held back in place. A file
+  // that could not be replaced gets an error line; the FileError raised afterwards (or at
+  // once, when nothing could be replaced) ends the run.
+  virtual void ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) { (void)addErrorLine; }
+  // The run ended before that: the rewrites held back are dropped, the files stay as they are.
+  virtual void DiscardRewrites() {}
+  // Before a folder is listed: what an earlier run that was stopped short left there goes.
+  virtual void RemoveLeftovers(const std::string& folder) { (void)folder; }
 };
 
-// The files on disk, reached through the file system given. A dry run reads and lists them
-// but rewrites nothing.
+// The files on disk, reached through the file system given. A run's rewrites are written to
+// temporary files beside the sources and put in place together once every file is
+// converted (see ReplacementBatch). A dry run reads and lists the files but writes nothing.
 class DiskSourceStore : public SourceStore {
  public:
-  explicit DiskSourceStore(FileSystem& fs, bool dryRun = false) : fs_(fs), dryRun_(dryRun) {}
+  explicit DiskSourceStore(FileSystem& fs, bool dryRun = false);
+  ~DiskSourceStore() override;
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
-  void RewriteSource(const std::string& path, std::string_view block, std::string_view text) override;
+  void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
+                     std::string_view text) override;
+  void ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) override;
+  void DiscardRewrites() override;
+  void RemoveLeftovers(const std::string& folder) override;
 
  private:
   FileSystem& fs_;
   bool dryRun_;
+  std::string lastReadPath_;
+  FileInfo lastRead_;  // the file at lastReadPath_ as it was read
+  std::unique_ptr<ReplacementBatch> batch_;
+  std::vector<std::string> shownPaths_;  // the FullPath of each rewrite held back, in order
 };
+
+// The error-list lines of a file that a run did not replace.
+std::string ChangedMeanwhileLine(const std::string& FullPath);
+std::string NotReplacedLine(const std::string& FullPath, const std::string& reason);
 
 }  // namespace brimtal

@@ -34,6 +34,9 @@ struct FileInfo {
   uint64_t creationTime = 0;   // the inode change time where the system keeps no creation time
   uint64_t lastAccessTime = 0;
   uint64_t lastWriteTime = 0;
+  // Which file this is: the device and inode numbers, or the volume serial number and file
+  // index (0 where the system cannot tell, such as a device).
+  uint64_t device = 0, fileId = 0;
 };
 
 // One folder entry as a desktop folder search describes it: attributes are kAttr* bits.
@@ -60,6 +63,16 @@ class FileSystem {
   // Writes the pieces in one go; returns the bytes written, which may stop short.
   virtual long WriteGather(FileHandle file, const WritePiece* pieces, int count) = 0;
   virtual int Sync(FileHandle file) = 0;
+  // Starts writing the file's data to the disk and returns without waiting for it (0 where
+  // the system has no such call): a later flush then finds little left to wait for.
+  virtual int StartWriteOut(FileHandle file) = 0;
+  // Opens a folder, to flush the file system that holds it or the folder's own entries.
+  virtual int OpenFolder(const std::string& path, FileHandle& folder) = 0;
+  // Makes everything written to the file system that holds the file durable, in one wait;
+  // -ENOSYS where the system cannot, and the files are then flushed one by one.
+  virtual int SyncFileSystem(FileHandle file) = 0;
+  // Makes the folder's entries durable, such as a file renamed into it.
+  virtual int SyncFolder(FileHandle folder) = 0;
   virtual int Close(FileHandle file) = 0;
   virtual int FileStatus(FileHandle file, FileInfo& info) = 0;
   virtual int Status(const std::string& path, FileInfo& info) = 0;  // follows links
@@ -84,6 +97,10 @@ class SystemFileSystem : public FileSystem {
   long Read(FileHandle file, char* buffer, size_t count) override;
   long WriteGather(FileHandle file, const WritePiece* pieces, int count) override;
   int Sync(FileHandle file) override;
+  int StartWriteOut(FileHandle file) override;
+  int OpenFolder(const std::string& path, FileHandle& folder) override;
+  int SyncFileSystem(FileHandle file) override;
+  int SyncFolder(FileHandle folder) override;
   int Close(FileHandle file) override;
   int FileStatus(FileHandle file, FileInfo& info) override;
   int Status(const std::string& path, FileInfo& info) override;
@@ -94,6 +111,9 @@ class SystemFileSystem : public FileSystem {
   int Remove(const std::string& path) override;
   int ListFolder(const std::string& path, std::string_view mask, std::vector<FolderEntry>& entries) override;
 };
+
+// The folder that holds the file, as OpenFolder takes it ("." for a bare name).
+std::string FolderOfFile(const std::string& path);
 
 // The permissions a file that did not exist gets.
 uint32_t NewFilePermissions();

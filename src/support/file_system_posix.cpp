@@ -53,6 +53,8 @@ void Describe(const struct stat& status, FileInfo& info) {
   info.creationTime = ToWindowsFileTime(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
   info.lastAccessTime = ToWindowsFileTime(status.st_atim.tv_sec, status.st_atim.tv_nsec);
   info.lastWriteTime = ToWindowsFileTime(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+  info.device = status.st_dev;
+  info.fileId = status.st_ino;
 }
 
 // The listing rules of this system: hidden = the name begins with "."; system = neither a
@@ -90,6 +92,11 @@ std::string NativeFolder(std::string_view folder) {
   for (char& c : native)
     if (c == '\\') c = '/';
   return native;
+}
+
+std::string FolderOfFile(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  return folder.empty() ? std::string(".") : folder;
 }
 
 uint32_t NewFilePermissions() {
@@ -139,6 +146,23 @@ long SystemFileSystem::WriteGather(FileHandle file, const WritePiece* pieces, in
 }
 
 int SystemFileSystem::Sync(FileHandle file) { return Result(::fdatasync(Descriptor(file))); }
+
+int SystemFileSystem::StartWriteOut(FileHandle file) {
+  return Result(::sync_file_range(Descriptor(file), 0, 0, SYNC_FILE_RANGE_WRITE));
+}
+
+int SystemFileSystem::OpenFolder(const std::string& path, FileHandle& folder) {
+  int fd = Result(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd < 0) return fd;
+  folder = fd;
+  return 0;
+}
+
+// Linux: the data and metadata of the whole file system, and the disk's own cache, in one
+// call; it reports a write-back error of any file on it since the folder was opened.
+int SystemFileSystem::SyncFileSystem(FileHandle file) { return Result(::syncfs(Descriptor(file))); }
+
+int SystemFileSystem::SyncFolder(FileHandle folder) { return Result(::fsync(Descriptor(folder))); }
 
 int SystemFileSystem::Close(FileHandle file) { return Result(::close(Descriptor(file))); }
 

@@ -111,6 +111,8 @@ int DescribeOpenFile(HANDLE handle, FileInfo& info) {
   if (!::GetFileInformationByHandle(handle, &data)) return LastError();
   Describe(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime, data.ftLastAccessTime,
            data.ftLastWriteTime, info);
+  info.device = data.dwVolumeSerialNumber;
+  info.fileId = (static_cast<uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
   return 0;
 }
 
@@ -174,6 +176,15 @@ int64_t ToDosDateTime(int64_t seconds) {
 
 std::string NativeFolder(std::string_view folder) { return std::string(folder); }
 
+std::string FolderOfFile(const std::string& path) {
+  const size_t cut = AfterLastSeparator(path);
+  if (cut == 0) return ".";
+  // "C:\dir\" opens as "C:\dir", and "C:\" or "C:" as they are.
+  if (cut >= 2 && path[cut - 1] != ':' && path[cut - 2] != ':' && IsFolderSeparator(path[cut - 1]))
+    return path.substr(0, cut - 1);
+  return path.substr(0, cut);
+}
+
 uint32_t NewFilePermissions() { return 0; }  // the attributes the new file was created with
 
 int SystemFileSystem::Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) {
@@ -223,6 +234,22 @@ long SystemFileSystem::WriteGather(FileHandle file, const WritePiece* pieces, in
 
 int SystemFileSystem::Sync(FileHandle file) { return ::FlushFileBuffers(Handle(file)) ? 0 : LastError(); }
 
+// Windows has no call that only starts the write-out: FlushFileBuffers does it all later.
+int SystemFileSystem::StartWriteOut(FileHandle) { return 0; }
+
+int SystemFileSystem::OpenFolder(const std::string& path, FileHandle& folder) {
+  HANDLE handle = OpenToInspect(path);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  folder = ToFileHandle(handle);
+  return 0;
+}
+
+// Flushing a whole volume takes an administrator: the files are flushed one by one.
+int SystemFileSystem::SyncFileSystem(FileHandle) { return -ENOSYS; }
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the move is on the disk.
+int SystemFileSystem::SyncFolder(FileHandle) { return 0; }
+
 int SystemFileSystem::Close(FileHandle file) { return ::CloseHandle(Handle(file)) ? 0 : LastError(); }
 
 int SystemFileSystem::FileStatus(FileHandle file, FileInfo& info) { return DescribeOpenFile(Handle(file), info); }
@@ -247,6 +274,16 @@ int SystemFileSystem::Status(const std::string& path, FileInfo& info) {
   }
   Describe(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime, data.ftLastAccessTime,
            data.ftLastWriteTime, info);
+  // Which file it is only an open handle tells; a file that cannot be opened stays unknown.
+  if (info.kind == EntryKind::RegularFile) {
+    HANDLE handle = OpenToInspect(path);
+    BY_HANDLE_FILE_INFORMATION identity{};
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &identity)) {
+      info.device = identity.dwVolumeSerialNumber;
+      info.fileId = (static_cast<uint64_t>(identity.nFileIndexHigh) << 32) | identity.nFileIndexLow;
+    }
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
   return 0;
 }
 

@@ -26,7 +26,7 @@ OpenSharing SharingOf(int sharing) {
 }
 
 // One read attempt; returns 0 or a negative error, with the text filled on success.
-int TryRead(FileSystem& fs, const std::string& path, int openMode, std::string& text) {
+int TryRead(FileSystem& fs, const std::string& path, int openMode, std::string& text, FileInfo* read) {
   const int access = openMode & 3;
   const int sharing = openMode & 0xF0;
   if (access == 3 || sharing > kShareDenyNone) return -EINVAL;
@@ -59,6 +59,7 @@ int TryRead(FileSystem& fs, const std::string& path, int openMode, std::string& 
   }
   fs.Close(file);
   if (result != 0) text.clear();
+  if (result == 0 && read) *read = info;
   return result;
 }
 
@@ -97,25 +98,13 @@ bool durableWrites = true;
 int WriteReplacing(FileSystem& fs, const std::string& target, const TextPieces& text) {
   FileInfo original;
   const bool exists = fs.Status(target, original) == 0;
-  if (exists) {
-    if (original.kind == EntryKind::Folder) return -EISDIR;
-    if (original.kind != EntryKind::RegularFile) return WriteInPlace(fs, target, text);
-    if (original.readOnly) return -EACCES;
-  }
-  const uint32_t permissions = exists ? original.permissions : NewFilePermissions();
-
+  if (exists && original.kind != EntryKind::Folder && original.kind != EntryKind::RegularFile)
+    return WriteInPlace(fs, target, text);
   std::string temporary;
-  FileHandle file = 0;
-  int result = fs.MakeTempBeside(target, temporary, file);
+  int result = WriteTemporaryBeside(fs, target, exists ? &original : nullptr, text,
+                                    DurableWrites() ? AfterWriting::Sync : AfterWriting::Close, temporary);
   if (result != 0) return result;
-
-  result = WriteAll(fs, file, text);
-  if (result == 0 && DurableWrites()) result = fs.Sync(file);
-  if (result == 0) result = fs.ChangeMode(file, permissions);
-  if (result == 0 && exists) fs.KeepOwner(file, original);
-  int closed = fs.Close(file);
-  if (result == 0) result = closed;
-  if (result == 0) result = fs.Rename(temporary, target);
+  result = fs.Rename(temporary, target);
   if (result != 0) fs.Remove(temporary);
   return result;
 }
@@ -130,10 +119,37 @@ void ReadFileText(const std::string& path, int openMode, std::string& text) {
   ReadFileText(CurrentFileSystem(), path, openMode, text);
 }
 
+int WriteTemporaryBeside(FileSystem& fs, const std::string& target, const FileInfo* original, const TextPieces& text,
+                         AfterWriting after, std::string& temporary, FileInfo* written) {
+  if (original && original->kind == EntryKind::Folder) return -EISDIR;
+  if (original && original->readOnly) return -EACCES;
+  const uint32_t permissions = original ? original->permissions : NewFilePermissions();
+
+  FileHandle file = 0;
+  int result = fs.MakeTempBeside(target, temporary, file);
+  if (result != 0) return result;
+  result = WriteAll(fs, file, text);
+  if (result == 0 && after == AfterWriting::Sync) result = fs.Sync(file);
+  // Only a hint to the system: a file system that cannot start it early flushes it later.
+  if (result == 0 && after == AfterWriting::StartWriteOut) static_cast<void>(fs.StartWriteOut(file));
+  if (result == 0) result = fs.ChangeMode(file, permissions);
+  if (result == 0 && original) fs.KeepOwner(file, *original);
+  if (result == 0 && written) result = fs.FileStatus(file, *written);
+  const int closed = fs.Close(file);
+  if (result == 0) result = closed;
+  if (result != 0) fs.Remove(temporary);
+  return result;
+}
+
 void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text) {
+  ReadFileText(fs, path, openMode, text, nullptr);
+}
+
+void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text, FileInfo* read) {
   text.clear();
+  if (read) *read = FileInfo{};
   for (int attempt = 1;; ++attempt) {
-    int result = TryRead(fs, path, openMode, text);
+    int result = TryRead(fs, path, openMode, text, read);
     if (result == 0) return;
     // A missing path, or a folder (which some systems will not open), is an empty text at
     // once; only a file that is there but cannot be read is tried again. Asked only after a

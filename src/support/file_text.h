@@ -8,6 +8,7 @@
 namespace brimtal {
 
 class FileSystem;
+struct FileInfo;
 
 // Open modes: an access value plus a sharing value.
 constexpr int kOpenRead = 0;
@@ -28,6 +29,9 @@ constexpr int kReadRetryWaitMs = 100;
 void ReadFileText(const std::string& path, int openMode, std::string& text);
 // The same through the given file system instead of the current one.
 void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text);
+// The same, telling which file was read as it was when it was read (an empty FileInfo for a
+// missing file), so that a later change to it can be noticed.
+void ReadFileText(FileSystem& fs, const std::string& path, int openMode, std::string& text, FileInfo* read);
 
 // Replaces the file's content with the text without ever leaving it half-written: the text
 // goes to a temporary file beside the target, which is written whole, flushed to the disk,
@@ -40,6 +44,15 @@ void WriteFileText(const std::string& text, const std::string& path);
 using TextPieces = std::vector<std::string_view>;
 void WriteFileText(const TextPieces& pieces, const std::string& path);
 void WriteFileText(FileSystem& fs, const TextPieces& pieces, const std::string& path);
+
+// The first half of a safe write, for callers that put the file in place themselves: the
+// text in a new temporary file beside the target, written whole, given the permissions and
+// owner of the original (nullptr when the target does not exist yet) and closed. A read-only
+// original or a folder is refused. Returns 0, or a negative error number with no temporary
+// file left; written, when given, tells about the temporary file.
+enum class AfterWriting { Close, StartWriteOut, Sync };
+int WriteTemporaryBeside(FileSystem& fs, const std::string& target, const FileInfo* original, const TextPieces& text,
+                         AfterWriting after, std::string& temporary, FileInfo* written = nullptr);
 
 // On by default: every write is flushed to the disk before it replaces the target, so that
 // the new content survives a power cut too. Off, the rewrite is still atomic for every

@@ -146,18 +146,18 @@ TEST_F(BrimtalCli, PatternsFileLinesAndTheFirstBlankLine) {
   EXPECT_EQ(blankArgument.out, result.out);
 }
 
-TEST_F(BrimtalCli, FileErrorEndsTheRunWithThree) {
-  // The sources are converted in name order: chkopt, rcount (rejected), vscale, vsum.
+TEST_F(BrimtalCli, FileErrorEndsTheRunWithThreeAndNoFileChanged) {
+  // The sources are converted in name order: chkopt, rcount (rejected), vscale, vsum; none
+  // is rewritten before all are converted.
   std::filesystem::permissions(folder / "fortran/vscale.f", std::filesystem::perms(0444));
-  const std::string vsumBefore = folder.Read("fortran/vsum.f");
+  const std::string before = TreeSnapshot(folder / "fortran");
+  const std::string listing = folder.Listing();
   ProgramResult result = Run({"--output", "result.txt", "fortran/*.f"});
   EXPECT_EQ(result.exitStatus, 3);
   EXPECT_EQ(result.err, kErrorLine + "brimtal: fortran/vscale.f: Permission denied\n");
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(folder.Listing().find("result.txt"), std::string::npos);
-  EXPECT_EQ(folder.Read("fortran/chkopt.f").rfind("c<ajout VORK>\n", 0), 0u);
-  EXPECT_EQ(folder.Read("fortran/vscale.f"), testing::ReadBytes(kExamples + "/vscale.f"));
-  EXPECT_EQ(folder.Read("fortran/vsum.f"), vsumBefore);
+  EXPECT_EQ(folder.Listing(), listing);  // no result text, no temporary file
+  EXPECT_EQ(TreeSnapshot(folder / "fortran"), before);
 }
 
 TEST_F(BrimtalCli, UnwritableOutputExitsWithThree) {

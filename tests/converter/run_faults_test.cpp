@@ -1,5 +1,6 @@
-// File failures in the middle of a run, caused through the file-system seam: the run ends with
-// the error and nothing is lost.
+// File failures in the middle of a run, caused through the file-system seam. Every file is
+// converted before any is replaced: a failure until then leaves the tree as it was, and one
+// while the files are replaced leaves each of them either as it was or wholly converted.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,6 +24,11 @@ using testing::FaultyFileSystem;
 using testing::FileOperation;
 using testing::TempFolder;
 
+// The files a run over the examples rewrites, in the order it converts them (rcount.f, between
+// the first two, is an error line).
+const std::vector<std::string> kRewritten = {"chkopt.f", "vscale.f", "vsum.f"};
+const char* const kNoTemporaryFile = "src\nsrc/chkopt.f\nsrc/rcount.f\nsrc/vscale.f\nsrc/vsum.f\n";
+
 class RunFaults : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
@@ -34,11 +40,11 @@ class RunFaults : public ::testing::Test {
       before[name] = folder().Read("src/" + std::string(name));
   }
   const TempFolder& folder() const { return *owned; }
+  std::string PathOf(const std::string& name) const { return folder() / "src/" + name; }
   // Converts in name order: chkopt, rcount (rejected), vscale, vsum; the store reaches the
   // disk through fs alone.
   std::string RunExpectingError(FileSystem& fs) {
     DiskSourceStore store(fs);
-    testing::RecordingHost host;
     ConversionRun run(store, host);
     try {
       run.RunToText(folder() / "src/*.f");
@@ -47,28 +53,81 @@ class RunFaults : public ::testing::Test {
     }
     return "no error";
   }
+  // The rewritten files that hold their conversion now, the others being as they were.
+  std::string Converted() const {
+    std::string converted;
+    for (const std::string& name : kRewritten) {
+      const std::string now = folder().Read("src/" + name);
+      if (now == before.at(name)) continue;
+      EXPECT_EQ(now.rfind("c<ajout VORK>\n", 0), 0u) << name;
+      EXPECT_EQ(now.substr(now.size() - before.at(name).size()), before.at(name)) << name;
+      converted += name + " ";
+    }
+    EXPECT_EQ(folder().Read("src/rcount.f"), before.at("rcount.f"));
+    return converted;
+  }
   std::unique_ptr<TempFolder> owned;
   std::map<std::string, std::string> before;
+  testing::RecordingHost host;
 };
 
-TEST_F(RunFaults, AFailedRewriteEndsTheRunAndLosesNothing) {
-  const std::vector<std::pair<FileOperation, int>> faults = {
-      {FileOperation::Write, ENOSPC}, {FileOperation::MakeTemp, EACCES}, {FileOperation::Rename, EIO},
-      {FileOperation::Sync, EIO},     {FileOperation::Close, ENOSPC},
+TEST_F(RunFaults, AFailureBeforeTheReplacementLeavesEveryFileAsItWas) {
+  struct Case {
+    FileOperation operation;
+    int errorNumber;
   };
-  for (const auto& [operation, errorNumber] : faults) {
-    Reset();
-    FaultyFileSystem fs;
-    fs.Fail(operation, "vscale", errorNumber);
-    SCOPED_TRACE(operation);
-    EXPECT_EQ(RunExpectingError(fs), folder() / "src/vscale.f" + ": " + SystemReason(errorNumber));
-    EXPECT_EQ(folder().Read("src/vscale.f"), before["vscale.f"]);
-    EXPECT_EQ(folder().Read("src/vsum.f"), before["vsum.f"]);  // after it: untouched
-    const std::string chkopt = folder().Read("src/chkopt.f");  // before it: complete
-    EXPECT_EQ(chkopt.substr(chkopt.size() - before["chkopt.f"].size()), before["chkopt.f"]);
-    EXPECT_EQ(chkopt.rfind("c<ajout VORK>\n", 0), 0u);
-    EXPECT_EQ(folder().Listing(), "src\nsrc/chkopt.f\nsrc/rcount.f\nsrc/vscale.f\nsrc/vsum.f\n");  // no temporary file
+  // Reading, writing the temporary file, and flushing it (where the whole file system cannot
+  // be flushed at once, each file is).
+  const std::vector<Case> cases = {
+      {FileOperation::Open, EAGAIN},      {FileOperation::Read, EIO},   {FileOperation::MakeTemp, EACCES},
+      {FileOperation::Write, ENOSPC},     {FileOperation::Close, ENOSPC}, {FileOperation::ChangeMode, EPERM},
+      {FileOperation::Sync, EIO},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : kRewritten) {
+      SCOPED_TRACE(testing::OperationName(c.operation) + (" of " + name));
+      Reset();
+      FaultyFileSystem fs;
+      fs.Fail(c.operation, name, c.errorNumber);
+      if (c.operation == FileOperation::Sync) fs.Fail(FileOperation::SyncFileSystem, "", EIO);
+      FakeClock clock;
+      ScopedClock useClock(clock);
+      EXPECT_EQ(RunExpectingError(fs), PathOf(name) + ": " + SystemReason(c.errorNumber));
+      EXPECT_EQ(Converted(), "");
+      EXPECT_EQ(folder().Listing(), kNoTemporaryFile);
+      EXPECT_EQ(fs.Calls(FileOperation::Rename), 0);
+    }
   }
+}
+
+TEST_F(RunFaults, AFailedReplacementLeavesThatFileWholeAndEndsTheRun) {
+  for (const std::string& name : kRewritten) {
+    SCOPED_TRACE(name);
+    Reset();
+    host.errorLines.clear();
+    FaultyFileSystem fs;
+    fs.Fail(FileOperation::Rename, name, EACCES);
+    EXPECT_EQ(RunExpectingError(fs), PathOf(name) + ": " + SystemReason(EACCES));
+    std::string others;
+    for (const std::string& other : kRewritten)
+      if (other != name) others += other + " ";
+    EXPECT_EQ(Converted(), others);  // the files before it and after it
+    EXPECT_EQ(folder().Listing(), kNoTemporaryFile);
+    EXPECT_EQ(host.errorLines, (std::vector<std::string>{PathOf("rcount.f") + " : RECURSIVE SUBROUTINE RCOUNT( N, TOTAL )",
+                                                         "non remplac\xE9 : " + PathOf(name) + " (" +
+                                                             SystemReason(EACCES) + ")"}));
+  }
+}
+
+TEST_F(RunFaults, AFolderThatCannotBeFlushedEndsTheRunWithEveryFileReplaced) {
+  FaultyFileSystem fs;
+  fs.Fail(FileOperation::SyncFolder, "", EIO);
+  const std::string error = RunExpectingError(fs);
+  EXPECT_EQ(error.rfind(folder() / "src", 0), 0u) << error;
+  const std::string reason = ": " + SystemReason(EIO);
+  EXPECT_EQ(error.substr(error.size() - reason.size()), reason);
+  EXPECT_EQ(Converted(), "chkopt.f vscale.f vsum.f ");
+  EXPECT_EQ(folder().Listing(), kNoTemporaryFile);
 }
 
 TEST_F(RunFaults, AReadThatKeepsFailingIsRetriedThenEndsTheRun) {

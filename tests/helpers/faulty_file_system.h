@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -11,7 +12,10 @@
 
 namespace brimtal::testing {
 
-enum class FileOperation { Open, MakeTemp, Read, Write, Sync, Close, ChangeMode, Rename, Status, ListFolder };
+enum class FileOperation {
+  Open, MakeTemp, Read, Write, Sync, Close, ChangeMode, Rename, Status, ListFolder,
+  SyncFileSystem, SyncFolder, Remove, kCount
+};
 // "Rename" for FileOperation::Rename: failing table rows name their operation.
 const char* OperationName(FileOperation operation);
 inline std::ostream& operator<<(std::ostream& out, FileOperation operation) { return out << OperationName(operation); }
@@ -19,10 +23,11 @@ inline std::ostream& operator<<(std::ostream& out, FileOperation operation) { re
 class FaultyFileSystem : public SystemFileSystem {
  public:
   // Operations on paths that contain pathPart fail with the error number (an empty part
-  // matches every path; Read, Write, Sync and Close match the path they were opened under;
-  // Write stands for the gathered write).
+  // matches every path; Read, Write, Sync, Close, SyncFileSystem and SyncFolder match the
+  // path the file or folder was opened under; Write stands for the gathered write). Calls
+  // may come from several threads.
   void Fail(FileOperation operation, const std::string& pathPart, int errorNumber);
-  int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
+  int Calls(FileOperation operation) const;
 
   int Open(const std::string& path, OpenAccess access, OpenSharing sharing, FileHandle& file) override;
   int MakeTempBeside(const std::string& target, std::string& temporary, FileHandle& file) override;
@@ -31,10 +36,14 @@ class FaultyFileSystem : public SystemFileSystem {
   // Lets every gathered write take at most this many bytes, as a full pipe or disk may.
   void LimitWrites(size_t bytes) { writeLimit_ = bytes; }
   int Sync(FileHandle file) override;
+  int OpenFolder(const std::string& path, FileHandle& folder) override;
+  int SyncFileSystem(FileHandle file) override;
+  int SyncFolder(FileHandle folder) override;
   int Close(FileHandle file) override;
   int ChangeMode(FileHandle file, uint32_t permissions) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Status(const std::string& path, FileInfo& info) override;
+  int Remove(const std::string& path) override;
   int ListFolder(const std::string& path, std::string_view mask, std::vector<FolderEntry>& entries) override;
 
  private:
@@ -46,8 +55,12 @@ class FaultyFileSystem : public SystemFileSystem {
     std::string pathPart;
     int errorNumber = 0;
   };
-  Fault faults_[10];
-  int calls_[10] = {};
+  void NoteOpen(FileHandle file, const std::string& path);
+
+  static constexpr int kOperations = static_cast<int>(FileOperation::kCount);
+  mutable std::mutex lock_;  // over what follows
+  Fault faults_[kOperations];
+  int calls_[kOperations] = {};
   std::map<FileHandle, std::string> openPaths_;
   size_t writeLimit_ = 0;
 };

@@ -20,7 +20,8 @@ std::string MemorySourceStore::ReadSource(const std::string& path) {
   return found == files.end() ? std::string() : found->second;
 }
 
-void MemorySourceStore::RewriteSource(const std::string& path, std::string_view block, std::string_view text) {
+void MemorySourceStore::RewriteSource(const std::string&, const std::string& path, std::string_view block,
+                                      std::string_view text) {
   std::string& file = files[path];
   file.assign(block);
   file.append(text);

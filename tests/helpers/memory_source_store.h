@@ -18,7 +18,8 @@ class MemorySourceStore : public SourceStore {
   // Names of the files whose path starts with the pattern's folder, in map order.
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
-  void RewriteSource(const std::string& path, std::string_view block, std::string_view text) override;
+  void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
+                     std::string_view text) override;
 };
 
 // Remembers what a run showed.
