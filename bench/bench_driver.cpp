@@ -4,12 +4,18 @@
 //
 //   bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE FOLDER PATTERN...
 //   bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...       (one size of the scaling run)
+//   bench_driver --against-no-sync --fresh-from PRISTINE [--tool-option OPTION]... RUNS TOOL FOLDER PATTERN...
 // --no-sync is passed on to both commands. --fresh-from copies PRISTINE over FOLDER before
 // every run of the tool and of the baseline (untimed, flushed), so that each is a first run
 // that writes every file, and both start from the same state.
 // --repeated times the tool over a tree it has converted already (it then writes nothing)
 // against the baseline's plain read (--read-only).
+// --against-no-sync times first runs of the tool that flush to the disk against first runs
+// with --no-sync, each on a fresh copy, in pairs; then tells how much disk space the rewritten
+// files take, which a run needs on top of the tree at its peak (every new text is written
+// before any original is replaced). --tool-option passes an option to the tool.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,16 +72,83 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files of folder whose bytes differ from those of the same path under pristine: their
+// sizes, and the disk space they take.
+void ChangedFilesSize(const std::string& folder, const std::string& pristine, double& bytes, double& allocated) {
+  namespace fs = std::filesystem;
+  bytes = allocated = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    const std::string original = pristine + "/" + fs::relative(entry.path(), folder).string();
+    if (!fs::exists(original) || Bytes(path) == Bytes(original)) continue;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) continue;
+    bytes += static_cast<double>(status.st_size);
+    allocated += static_cast<double>(status.st_blocks) * 512.0;
+  }
+}
+
+// First runs that flush against first runs with --no-sync, in pairs, each on a fresh copy.
+int AgainstNoSync(int runs, const std::vector<std::string>& toolCommand, const std::string& folder,
+                  const std::string& pristine) {
+  std::vector<std::string> noSync = toolCommand;
+  noSync.insert(noSync.begin() + 1, "--no-sync");
+  const std::vector<std::string> restore = {"/bin/sh", "-c", "cp -a \"$0\"/. . && sync", pristine};
+  std::vector<double> flushWall, flushCpu, plainWall, plainCpu, pairedWall;
+  long flushPeakKb = 0, plainPeakKb = 0;
+  for (int i = 0; i < runs; ++i) {
+    // Every other pair starts with the run without flushing, so that neither always comes first.
+    Measure a, b;
+    for (int which = 0; which < 2; ++which) {
+      const bool flushing = (which == 0) == (i % 2 == 0);
+      RunOnce({"/bin/sh", "-c", "rm -rf ./* ./.[!.]*"}, folder);
+      RunOnce(restore, folder);
+      (flushing ? a : b) = RunOnce(flushing ? toolCommand : noSync, folder);
+    }
+    flushWall.push_back(a.wall);
+    flushCpu.push_back(a.cpu);
+    plainWall.push_back(b.wall);
+    plainCpu.push_back(b.cpu);
+    pairedWall.push_back(a.wall / b.wall);
+    flushPeakKb = std::max(flushPeakKb, a.peakKb);
+    plainPeakKb = std::max(plainPeakKb, b.peakKb);
+  }
+  std::printf("-- first run flushing to the disk against --no-sync (a fresh copy each time)\n");
+  std::printf("flushing    wall %7.3f s  cpu %7.3f s   peak memory %.1f MB   (median of %d)\n", Median(flushWall),
+              Median(flushCpu), static_cast<double>(flushPeakKb) / 1024.0, runs);
+  std::printf("--no-sync   wall %7.3f s  cpu %7.3f s   peak memory %.1f MB\n", Median(plainWall), Median(plainCpu),
+              static_cast<double>(plainPeakKb) / 1024.0);
+  std::printf("ratio       wall %7.3f    (of the medians)\n", Median(flushWall) / Median(plainWall));
+  std::printf("paired      wall %7.3f    (median of the ratios of each pair of runs; target: <= 1.2)\n",
+              Median(pairedWall));
+  double bytes = 0, allocated = 0;
+  ChangedFilesSize(folder, pristine, bytes, allocated);
+  std::printf("peak extra disk space: the rewritten files, %.1f MB (%.1f MB of disk blocks)\n", bytes / 1e6,
+              allocated / 1e6);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool scaling = false, noSync = false, repeated = false;
+  bool scaling = false, noSync = false, repeated = false, againstNoSync = false;
   std::string pristine;
+  std::vector<std::string> toolOptions;
   int first = 1;
   for (; first < argc; ++first) {
     const std::string option = argv[first];
     if (option == "--scaling") {
       scaling = true;
+    } else if (option == "--against-no-sync") {
+      againstNoSync = true;
+    } else if (option == "--tool-option" && first + 1 < argc) {
+      toolOptions.push_back(argv[++first]);
     } else if (option == "--no-sync") {
       noSync = true;
     } else if (option == "--repeated") {
@@ -83,10 +159,19 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  if (againstNoSync && !pristine.empty() && argc >= first + 4) {
+    const std::string folder = argv[first + 2];
+    std::vector<std::string> command = {argv[first + 1], "--quiet", "--output", folder + "/../result.txt"};
+    command.insert(command.end(), toolOptions.begin(), toolOptions.end());
+    command.insert(command.end(), argv + first + 3, argv + argc);
+    return AgainstNoSync(std::atoi(argv[first]), command, folder, pristine);
+  }
   if (argc < first + 5) {
     std::fprintf(stderr, "usage: bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE "
                          "FOLDER PATTERN...\n"
-                         "       bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...\n");
+                         "       bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...\n"
+                         "       bench_driver --against-no-sync --fresh-from PRISTINE [--tool-option OPTION]... RUNS "
+                         "TOOL FOLDER PATTERN...\n");
     return 2;
   }
   const int runs = std::atoi(argv[first]);

@@ -109,6 +109,9 @@ TEST_F(RunReplacement, AnEditSavedDuringTheRunIsKeptAndListed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
+    // A whole second, which every system sets exactly.
+    const auto time = fs::last_write_time(vsum()).time_since_epoch();
+    fs::last_write_time(vsum(), fs::file_time_type(std::chrono::floor<std::chrono::seconds>(time)));
     EditingFileSystem fileSystem;
     std::string saved;
     fileSystem.edit = [&] {
