@@ -40,19 +40,23 @@ void DiskSourceStore::RewriteSource(const std::string& FullPath, const std::stri
   // The file is rewritten only if it is still the one read, which is the last one read.
   FileInfo read = lastRead_;
   if (path != lastReadPath_) fs_.Status(path, read);
-  if (batch_->Add(path, read, {block, text})) shownPaths_.push_back(FullPath);
+  if (batch_->Add(path, read, {block, text}) && FullPath != path) shownPaths_[path] = FullPath;
 }
 
 void DiskSourceStore::ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) {
   if (!batch_) return;
-  std::vector<std::string> shown;
-  shown.swap(shownPaths_);
+  std::map<std::string, std::string> shownPaths;
+  shownPaths.swap(shownPaths_);
+  const auto shown = [&](const std::string& path) {
+    const auto found = shownPaths.find(path);
+    return found == shownPaths.end() ? path : found->second;
+  };
   const ReplacementReport report = batch_->Replace();
-  for (size_t number : report.changedMeanwhile) addErrorLine(ChangedMeanwhileLine(shown[number]));
-  for (const auto& [number, error] : report.notReplaced) addErrorLine(NotReplacedLine(shown[number], SystemReason(-error)));
+  for (const std::string& path : report.changedMeanwhile) addErrorLine(ChangedMeanwhileLine(shown(path)));
+  for (const auto& [path, error] : report.notReplaced) addErrorLine(NotReplacedLine(shown(path), SystemReason(-error)));
   if (!report.notReplaced.empty()) {
-    const auto& [number, error] = report.notReplaced.front();
-    throw FileError(shown[number], SystemReason(-error));
+    const auto& [path, error] = report.notReplaced.front();
+    throw FileError(shown(path), SystemReason(-error));
   }
   if (report.folderError != 0) throw FileError(report.unflushedFolder, SystemReason(-report.folderError));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ class DiskSourceStore : public SourceStore {
   std::string lastReadPath_;
   FileInfo lastRead_;  // the file at lastReadPath_ as it was read
   std::unique_ptr<ReplacementBatch> batch_;
-  std::vector<std::string> shownPaths_;  // the FullPath of each rewrite held back, in order
+  // The FullPath of each rewrite held back whose path differs from it (on POSIX systems, a
+  // pattern written with backslashes).
+  std::map<std::string, std::string> shownPaths_;
 };
 
 // The error-list lines of a file that a run did not replace.

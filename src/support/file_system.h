@@ -63,9 +63,6 @@ class FileSystem {
   // Writes the pieces in one go; returns the bytes written, which may stop short.
   virtual long WriteGather(FileHandle file, const WritePiece* pieces, int count) = 0;
   virtual int Sync(FileHandle file) = 0;
-  // Starts writing the file's data to the disk and returns without waiting for it (0 where
-  // the system has no such call): a later flush then finds little left to wait for.
-  virtual int StartWriteOut(FileHandle file) = 0;
   // Opens a folder, to flush the file system that holds it or the folder's own entries.
   virtual int OpenFolder(const std::string& path, FileHandle& folder) = 0;
   // Makes everything written to the file system that holds the file durable, in one wait;
@@ -97,7 +94,6 @@ class SystemFileSystem : public FileSystem {
   long Read(FileHandle file, char* buffer, size_t count) override;
   long WriteGather(FileHandle file, const WritePiece* pieces, int count) override;
   int Sync(FileHandle file) override;
-  int StartWriteOut(FileHandle file) override;
   int OpenFolder(const std::string& path, FileHandle& folder) override;
   int SyncFileSystem(FileHandle file) override;
   int SyncFolder(FileHandle folder) override;

@@ -147,10 +147,6 @@ long SystemFileSystem::WriteGather(FileHandle file, const WritePiece* pieces, in
 
 int SystemFileSystem::Sync(FileHandle file) { return Result(::fdatasync(Descriptor(file))); }
 
-int SystemFileSystem::StartWriteOut(FileHandle file) {
-  return Result(::sync_file_range(Descriptor(file), 0, 0, SYNC_FILE_RANGE_WRITE));
-}
-
 int SystemFileSystem::OpenFolder(const std::string& path, FileHandle& folder) {
   int fd = Result(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd < 0) return fd;

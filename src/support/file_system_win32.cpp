@@ -234,9 +234,6 @@ long SystemFileSystem::WriteGather(FileHandle file, const WritePiece* pieces, in
 
 int SystemFileSystem::Sync(FileHandle file) { return ::FlushFileBuffers(Handle(file)) ? 0 : LastError(); }
 
-// Windows has no call that only starts the write-out: FlushFileBuffers does it all later.
-int SystemFileSystem::StartWriteOut(FileHandle) { return 0; }
-
 int SystemFileSystem::OpenFolder(const std::string& path, FileHandle& folder) {
   HANDLE handle = OpenToInspect(path);
   if (handle == INVALID_HANDLE_VALUE) return LastError();

@@ -130,8 +130,6 @@ int WriteTemporaryBeside(FileSystem& fs, const std::string& target, const FileIn
   if (result != 0) return result;
   result = WriteAll(fs, file, text);
   if (result == 0 && after == AfterWriting::Sync) result = fs.Sync(file);
-  // Only a hint to the system: a file system that cannot start it early flushes it later.
-  if (result == 0 && after == AfterWriting::StartWriteOut) static_cast<void>(fs.StartWriteOut(file));
   if (result == 0) result = fs.ChangeMode(file, permissions);
   if (result == 0 && original) fs.KeepOwner(file, *original);
   if (result == 0 && written) result = fs.FileStatus(file, *written);

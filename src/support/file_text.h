@@ -50,13 +50,13 @@ void WriteFileText(FileSystem& fs, const TextPieces& pieces, const std::string& 
 // owner of the original (nullptr when the target does not exist yet) and closed. A read-only
 // original or a folder is refused. Returns 0, or a negative error number with no temporary
 // file left; written, when given, tells about the temporary file.
-enum class AfterWriting { Close, StartWriteOut, Sync };
+enum class AfterWriting { Close, Sync };
 int WriteTemporaryBeside(FileSystem& fs, const std::string& target, const FileInfo* original, const TextPieces& text,
                          AfterWriting after, std::string& temporary, FileInfo* written = nullptr);
 
 // On by default: every write is flushed to the disk before it replaces the target, so that
-// the new content survives a power cut too. Off, the rewrite is still atomic for every
-// other failure, and several times faster on a tree of thousands of files.
+// the new content survives a power cut too (a ReplacementBatch made durable flushes all its
+// files together). Off, the rewrite is still atomic for every other failure.
 bool DurableWrites();
 void SetDurableWrites(bool durable);
 

@@ -49,8 +49,9 @@ bool ReplacementBatch::Add(const std::string& path, const FileInfo& read, const 
   std::string target;
   int result = fs_.ResolveLinks(path, target);
   if (result != 0) throw FileError(path, SystemReason(-result));
-  // A file listed twice in one run: its first text stands.
-  if (byTarget_.count(target) != 0) return false;
+  // A file listed twice in one run, or reached through two names: its first text stands.
+  if (read.fileId != 0 ? !knownFiles_.insert({read.device, read.fileId}).second : !knownTargets_.insert(target).second)
+    return false;
 
   FileInfo original;
   const bool exists = fs_.Status(target, original) == 0;
@@ -64,11 +65,12 @@ bool ReplacementBatch::Add(const std::string& path, const FileInfo& read, const 
     fileSystems_[read.device] = folder;
   }
   std::string temporary;
-  result = WriteTemporaryBeside(fs_, target, exists ? &original : nullptr, text,
-                                durable_ ? AfterWriting::StartWriteOut : AfterWriting::Close, temporary);
+  // Not flushed yet, nor its write-out started: the file system's one flush at the end
+  // writes them all out faster than this thread would start each.
+  result = WriteTemporaryBeside(fs_, target, exists ? &original : nullptr, text, AfterWriting::Close, temporary);
   if (result != 0) throw FileError(path, SystemReason(-result));
-  byTarget_[target] = files_.size();
   filesByFileSystem_[read.device].push_back(files_.size());
+  if (target == path) target.clear();
   files_.push_back({path, std::move(target), std::move(temporary), read});
   return true;
 }
@@ -76,7 +78,8 @@ bool ReplacementBatch::Add(const std::string& path, const FileInfo& read, const 
 void ReplacementBatch::Discard() {
   for (const Staged& file : files_) fs_.Remove(file.temporary);
   files_.clear();
-  byTarget_.clear();
+  knownFiles_.clear();
+  knownTargets_.clear();
   filesByFileSystem_.clear();
   for (const auto& [device, folder] : fileSystems_)
     if (folder != kNoFile) fs_.Close(folder);
@@ -126,25 +129,25 @@ ReplacementReport ReplacementBatch::Replace() {
   ReplacementReport report;
   if (durable_) MakeDurable();
   std::set<std::string> changedFolders;
-  for (size_t i = 0; i < files_.size(); ++i) {
-    const Staged& file = files_[i];
+  for (const Staged& file : files_) {
     // A file saved by someone else since it was read keeps what they saved. What is saved
     // between this look and the rename below is still lost: no system offers a rename that
     // checks the file it replaces.
+    const std::string& target = file.target.empty() ? file.path : file.target;
     FileInfo now;
-    const int found = fs_.Status(file.target, now);
+    const int found = fs_.Status(target, now);
     if (found == -ENOENT || found == -ENOTDIR || (found == 0 && !SameFileUnchanged(file.read, now))) {
-      report.changedMeanwhile.push_back(i);
+      report.changedMeanwhile.push_back(file.path);
       fs_.Remove(file.temporary);
       continue;
     }
-    const int result = found != 0 ? found : fs_.Rename(file.temporary, file.target);
+    const int result = found != 0 ? found : fs_.Rename(file.temporary, target);
     if (result != 0) {
-      report.notReplaced.emplace_back(i, result);
+      report.notReplaced.emplace_back(file.path, result);
       fs_.Remove(file.temporary);
       continue;
     }
-    changedFolders.insert(FolderOfFile(file.target));
+    changedFolders.insert(FolderOfFile(target));
   }
   files_.clear();
   Discard();  // every temporary file is gone already: this closes the file systems' folders

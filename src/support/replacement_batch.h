@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +20,10 @@ namespace brimtal {
 // What putting a batch in place did to the files that did not get their new text.
 struct ReplacementReport {
   // Files changed, replaced or removed by someone else since they were read: left as they
-  // are now. Numbers of the files, in the order they were added.
-  std::vector<size_t> changedMeanwhile;
+  // are now. Their paths as they were added, in that order.
+  std::vector<std::string> changedMeanwhile;
   // Files whose replacement failed, with the negative error number: left as they were.
-  std::vector<std::pair<size_t, int>> notReplaced;
+  std::vector<std::pair<std::string, int>> notReplaced;
   // A folder whose new entries could not be flushed to the disk, and the error (0: none).
   std::string unflushedFolder;
   int folderError = 0;
@@ -58,7 +60,7 @@ class ReplacementBatch {
  private:
   struct Staged {
     std::string path;       // as given
-    std::string target;     // the file replaced: path with its links followed
+    std::string target;     // the file replaced, path with its links followed; empty: path itself
     std::string temporary;  // beside the target
     FileInfo read;
   };
@@ -69,8 +71,11 @@ class ReplacementBatch {
 
   FileSystem& fs_;
   const bool durable_;
-  std::vector<Staged> files_;
-  std::map<std::string, size_t> byTarget_;
+  std::deque<Staged> files_;  // grows without copying itself
+  // The files added: by their device and file number, or where the system cannot tell them,
+  // by the path they are replaced under.
+  std::set<std::pair<uint64_t, uint64_t>> knownFiles_;
+  std::set<std::string> knownTargets_;
   // One open folder for each file system written to, opened before anything is written to
   // it, so that flushing it reports every write-back error since. kNoFile: it did not open.
   std::map<uint64_t, FileHandle> fileSystems_;

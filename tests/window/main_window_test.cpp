@@ -245,11 +245,16 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   EXPECT_EQ(saved, BuildPascalUnit(run.PartsForUnit()).Text("lapack"));
   EXPECT_EQ(saved.rfind("unit lapack;\r\n", 0), 0u);
 
-  // A run that ends on a file error leaves no unit to save.
-  folder.Write("fortran/vscale.f", "* changed\n" + testing::ReadBytes(folder / "fortran/vscale.f"));
+  // A run that ends on a file error leaves no unit to save, and no source changed: the files
+  // before and after the one that cannot be written are not rewritten either.
+  for (const char* name : {"fortran/chkopt.f", "fortran/vscale.f", "fortran/vsum.f"})
+    folder.Write(name, "* changed\n" + testing::ReadBytes(folder / name));
   chmod((folder / "fortran/vscale.f").c_str(), 0444);
+  const std::string sources = testing::TreeSnapshot(folder / "fortran");
   form.GO->click();
-  EXPECT_EQ(boxes.errors.size(), 2u);
+  ASSERT_EQ(boxes.errors.size(), 2u);
+  EXPECT_EQ(boxes.errors[1], QString::fromStdString(folder / "fortran/vscale.f: Permission denied"));
+  EXPECT_EQ(testing::TreeSnapshot(folder / "fortran"), sources);
   EXPECT_FALSE(form.BtUnite->isEnabled());
   form.BtUniteClick();
   EXPECT_EQ(boxes.saveAsked, 3);

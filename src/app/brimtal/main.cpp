@@ -73,8 +73,8 @@ void DeclareOptions(CLI::App& app, Options& options) {
   app.add_flag("--dry-run", options.dryRun, "Do everything but rewrite the source files");
   app.add_flag("--quiet", options.quiet, "No progress line and no final count");
   app.add_flag("--no-sync", options.noSync,
-               "Do not flush each rewritten file to the disk before it replaces the original (faster; a power "
-               "cut may then lose a rewrite)");
+               "Do not flush the rewritten files to the disk before they replace the originals (a power cut may "
+               "then leave a rewritten file empty)");
   auto* fileOption =
       app.add_option("--patterns-file", options.patternsFile, "Take the patterns from the lines of FILE")
           ->option_text("FILE");
