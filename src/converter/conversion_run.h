@@ -28,6 +28,10 @@ struct RunOptions {
   bool acceptPrefixes = false;
   // Keep what a whole Pascal unit needs (PartsForUnit); a run that writes no unit skips it.
   bool recordUnit = true;
+  // With recordUnit, also read what the API unit needs: each routine's comment lines and
+  // statements, for its arguments' intents and its purpose. A run that writes no API unit
+  // skips that reading.
+  bool recordApi = true;
 };
 
 class ConversionRun {
