@@ -1,5 +1,7 @@
 #include "converter/argument_intents.h"
 
+#include <algorithm>
+
 #include "converter/arg_table.h"
 #include "converter/decl_item_scanner.h"
 #include "converter/statement_forms.h"
@@ -12,6 +14,12 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t Indentation(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
 
 std::string_view SkipBlanks(std::string_view text) {
   size_t at = 0;
@@ -282,6 +290,244 @@ StatementIntents ReadStatementIntents(std::string_view text, SourceForm form, co
   }
   intents.routineEnd = reader.UnreadPosition();
   return intents;
+}
+
+namespace {
+
+bool IsRawNameChar(char c) { return IsNameChar(UpperChar(c)); }
+
+// Whether the text holds the upper-case word in any case.
+bool HoldsCaseless(std::string_view text, std::string_view word) {
+  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (UpperChar(text[at]) != word[0]) continue;
+    size_t k = 1;
+    while (k < word.size() && UpperChar(text[at + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+constexpr size_t kWordBuffer = 12;
+
+// Where the statement's first word begins: after blanks, a label, a leading "&".
+size_t WordStart(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (IsBlank(text[at]) || IsDigit(text[at]) || text[at] == '&')) ++at;
+  return at;
+}
+
+// The word at the position, upper-cased into the buffer (its first twelve letters).
+std::string_view WordAt(std::string_view text, size_t at, char (&buffer)[kWordBuffer]) {
+  size_t length = 0;
+  while (at + length < text.size() && length < kWordBuffer && IsRawNameChar(text[at + length])) {
+    buffer[length] = UpperChar(text[at + length]);
+    ++length;
+  }
+  return std::string_view(buffer, length);
+}
+
+// The first words of the statements that may stand before a routine's executable ones.
+constexpr std::string_view kSpecificationWords[] = {
+    "INTEGER",  "REAL",     "DOUBLE",      "COMPLEX",  "LOGICAL",   "CHARACTER", "EXTERNAL",  "INTRINSIC",
+    "PARAMETER", "DIMENSION", "SAVE",      "DATA",     "COMMON",    "EQUIVALENC", "IMPLICIT", "INCLUDE",
+    "USE",      "INTENT",   "TYPE",        "CLASS",    "OPTIONAL",  "POINTER",   "TARGET",    "ALLOCATABLE",
+    "VALUE",    "VOLATILE", "PROTECTED",   "NAMELIST", "INTERFACE", "PROCEDURE", "FORMAT",    "ENTRY",
+    "ABSTRACT", "IMPORT",   "CONTIGUOUS",  "ASYNCHRONOUS", "BIND",  "ENUM",      "GENERIC",   "MODULE",
+    "STATIC",   "AUTOMATIC", "STRUCTURE",  "RECORD",   "BYTE",
+};
+
+bool IsSpecificationWord(std::string_view word) {
+  for (std::string_view known : kSpecificationWords)
+    if (BeginsWith(word, known.substr(0, std::min(known.size(), kWordBuffer)))) return true;
+  return false;
+}
+
+constexpr std::string_view kSpecifiersThatSet[] = {"IOSTAT", "IOMSG", "SIZE", "NEWUNIT"};
+
+// "END", "END SUBROUTINE F", "end function" (with a label too): the routine's last line.
+bool IsEndLine(std::string_view content) {
+  const std::string upper = UpperCase(TrimView(content));
+  return IsEndStatement(upper);
+}
+
+}  // namespace
+
+AssignmentLook::AssignmentLook(const ArgTable& args) : args_(args), seen_(args.Count(), false) {}
+
+bool AssignmentLook::StatementLine(std::string_view line, SourceForm form) {
+  form_ = form;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view content = line;
+  bool continuation = false;
+  if (form == SourceForm::Fixed) {
+    // As the reader reads it: a line is continued when it begins with a blank and column 6
+    // holds a character; it goes on from column 7, and nothing past column 72 is read. A
+    // quote or "!" in the first columns would move them.
+    if (line.size() < 6 || line.substr(0, 6) != "      ")
+      for (size_t i = 0; i < 6 && i < line.size(); ++i)
+        if (line[i] == '\'' || line[i] == '"' || line[i] == '!') unsure_ = true;
+    continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
+    content = line.substr(0, kLastStatementColumn);
+    if (continuation) content.remove_prefix(6);
+  } else {
+    const std::string_view trimmed = TrimView(line);
+    if (!trimmed.empty() && trimmed[0] == '#') return true;  // the preprocessor's
+    continuation = continues_ || (!trimmed.empty() && trimmed[0] == '&');
+    continues_ = !trimmed.empty() && trimmed.back() == '&';
+  }
+
+  if (!continuation) {
+    conditionDepth_ = 0;
+    const size_t start = WordStart(content);
+    // Past the specifications, only a statement whose first letter is one of these matters.
+    const char lead = start < content.size() ? UpperChar(content[start]) : ' ';
+    if (!pastSpecifications_ || lead == 'E' || lead == 'R' || lead == 'A' || lead == 'I' || lead == 'W') {
+      char buffer[kWordBuffer];
+      const std::string_view word = WordAt(content, start, buffer);
+      if (lead == 'E' && BeginsWith(word, "END") && IsEndLine(content)) return false;
+      if (++statements_ > 1 && !pastSpecifications_ && lead != '#' && !IsSpecificationWord(word))
+        pastSpecifications_ = true;
+      StatementStart(content.substr(start), word);
+    }
+  } else if (conditionDepth_ > 0) {
+    Condition(content, 0);
+  }
+
+  for (size_t at = content.find('='); at != std::string_view::npos; at = content.find('=', at + 1)) {
+    const char before = at > 0 ? content[at - 1] : ' ';
+    const char after = at + 1 < content.size() ? content[at + 1] : ' ';
+    if (after == '=' || after == '>') {
+      ++at;
+      continue;
+    }
+    if (before == '<' || before == '>' || before == '/') continue;
+    NameBeforeEquals(content, at, continuation);
+  }
+  // Statements after a ";", and the attributes of a declaration.
+  if (form == SourceForm::Free && content.find(';') != std::string_view::npos) LookForKeywords(content);
+  if (content.find(':') != std::string_view::npos && HoldsCaseless(content, "INTENT")) intent_ = true;
+  return true;
+}
+
+// A statement's first word: READ, INQUIRE, ASSIGN, INTENT, or a logical IF or WHERE whose
+// statement follows its condition.
+void AssignmentLook::StatementStart(std::string_view text, std::string_view word) {
+  if (word.empty()) return;
+  switch (word[0]) {
+    case 'R':
+      unsure_ |= word == "READ";
+      break;
+    case 'A':
+      if (word == "ASSIGN") AssignTarget(text);
+      break;
+    case 'I':
+      unsure_ |= word == "INQUIRE";
+      intent_ |= word == "INTENT";
+      if (word == "IF") {
+        const size_t open = Indentation(text.substr(2)) + 2;
+        if (open < text.size() && text[open] == '(') Condition(text, open);
+      }
+      break;
+    case 'W':
+      if (word == "WHERE") {
+        const size_t open = Indentation(text.substr(5)) + 5;
+        if (open < text.size() && text[open] == '(') Condition(text, open);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A condition's brackets, from the position on (conditionDepth_ of them open before): the
+// statement after its ")" is looked at; one open at the end of the line goes on in the next.
+// Quoted text may hold brackets: then the whole line is looked at for the words.
+void AssignmentLook::Condition(std::string_view text, size_t from) {
+  for (size_t at = from; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\'' || c == '"' || c == '!') {
+      LookForKeywords(text);
+      conditionDepth_ = 0;
+      return;
+    }
+    if (c == '(') ++conditionDepth_;
+    if (c == ')' && --conditionDepth_ == 0) {
+      const std::string_view rest = text.substr(at + 1);
+      const std::string_view statement = rest.substr(Indentation(rest));
+      char buffer[kWordBuffer];
+      StatementStart(statement, WordAt(statement, 0, buffer));
+      return;
+    }
+  }
+}
+
+// "ASSIGN 10 TO N": N.
+void AssignmentLook::AssignTarget(std::string_view text) {
+  std::string_view rest = TrimLeftView(text.substr(6));
+  while (!rest.empty() && IsDigit(rest[0])) rest.remove_prefix(1);
+  rest = TrimLeftView(rest);
+  if (rest.size() < 3 || UpperChar(rest[0]) != 'T' || UpperChar(rest[1]) != 'O') {
+    unsure_ = true;
+    return;
+  }
+  const std::string_view name = TrimView(rest.substr(2));
+  const int index = args_.FindArg(name);
+  if (index >= 0) seen_[static_cast<size_t>(index)] = true;
+}
+
+void AssignmentLook::LookForKeywords(std::string_view text) {
+  unsure_ |= HoldsCaseless(text, "READ") || HoldsCaseless(text, "ASSIGN") || HoldsCaseless(text, "INQUIRE");
+  intent_ |= HoldsCaseless(text, "INTENT");
+}
+
+// The variable an "=" gives a value to: back over blanks, brackets ("A(I,J) =", "C(1:2) ="),
+// to the name. One that does not stand on the line makes the look unsure.
+void AssignmentLook::NameBeforeEquals(std::string_view content, size_t equals, bool continuation) {
+  size_t end = equals;
+  for (;;) {
+    while (end > 0 && IsBlank(content[end - 1])) --end;
+    if (end == 0) {
+      unsure_ = true;
+      return;
+    }
+    if (content[end - 1] != ')') break;
+    int depth = 0;
+    size_t at = end;
+    while (at > 0) {
+      const char c = content[--at];
+      if (c == ')') ++depth;
+      if (c == '(' && --depth == 0) break;
+    }
+    if (depth != 0) {
+      unsure_ = true;
+      return;
+    }
+    end = at;
+  }
+  size_t start = end;
+  while (start > 0 && IsRawNameChar(content[start - 1])) --start;
+  if (start == end) return;  // no name: an "=" inside quoted text
+  size_t before = start;
+  while (before > 0 && IsBlank(content[before - 1])) --before;
+  if (before > 0 && content[before - 1] == '%') {
+    unsure_ = true;  // a component: the variable stands further back
+    return;
+  }
+  // On a continuation line, a name at the very start goes on from the line before (free form
+  // trims the line first).
+  if (continuation) {
+    const size_t piece = form_ == SourceForm::Fixed ? 0 : Indentation(content);
+    if (start == piece || (start == piece + 1 && content[piece] == '&')) {
+      unsure_ = true;
+      return;
+    }
+  }
+  const std::string_view name = content.substr(start, end - start);
+  if (name.size() >= 4 && name.size() <= 7)
+    for (std::string_view specifier : kSpecifiersThatSet)
+      if (SameTextAscii(name, specifier)) unsure_ = true;
+  const int index = args_.FindArg(name);
+  if (index >= 0) seen_[static_cast<size_t>(index)] = true;
 }
 
 }  // namespace brimtal

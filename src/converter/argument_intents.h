@@ -45,4 +45,43 @@ struct StatementIntents {
 // Reads the routine whose header is the text's first statement, up to its END statement.
 StatementIntents ReadStatementIntents(std::string_view text, SourceForm form, const ArgTable& args);
 
+// A quick look at a routine's statement lines as the file holds them (either case, quotes
+// and continuations as they stand), so that most routines need no reading of their
+// statements: the arguments that stand before an "=" (an assignment, a DO loop, a keyword
+// argument), and the lines where READ, ASSIGN, INQUIRE or INTENT may stand. An argument it
+// does not find is given no value by ReadStatementIntents either.
+class AssignmentLook {
+ public:
+  explicit AssignmentLook(const ArgTable& args);
+
+  // A line that is no comment line, without its LF; false when it is the routine's END,
+  // where the look ends.
+  bool StatementLine(std::string_view line, SourceForm form);
+
+  // Whether the routine's statements may give the argument a value.
+  bool MayAssign(size_t index) const { return unsure_ || seen_[index]; }
+  // Whether an INTENT attribute or statement may stand among them.
+  bool MayDeclareIntent() const { return intent_; }
+  // Whether a statement after the header has begun with a word that no specification
+  // statement begins with: the routine's executable part has begun.
+  bool PastSpecifications() const { return pastSpecifications_; }
+
+ private:
+  void StatementStart(std::string_view text, std::string_view word);
+  void Condition(std::string_view text, size_t from);
+  void NameBeforeEquals(std::string_view content, size_t equals, bool continuation);
+  void LookForKeywords(std::string_view text);
+  void AssignTarget(std::string_view text);
+
+  const ArgTable& args_;
+  std::vector<bool> seen_;
+  bool unsure_ = false;  // a READ, an INQUIRE, or an "=" whose name is not on its line
+  bool intent_ = false;
+  bool continues_ = false;  // free form: the line before ended with "&"
+  int conditionDepth_ = 0;  // brackets of a logical IF's condition still open
+  int statements_ = 0;
+  bool pastSpecifications_ = false;
+  SourceForm form_ = SourceForm::Fixed;
+};
+
 }  // namespace brimtal

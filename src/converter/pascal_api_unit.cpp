@@ -37,181 +37,305 @@ constexpr std::string_view kPadCopy =
     "end;\r\n"
     "\r\n";
 
-// How one parameter of an API routine is declared and passed on.
+// How a parameter of an API routine is declared and handed to the raw routine.
+enum class Passing {
+  Procedure,        // "F: pointer", an address as it stands
+  OpenArray,        // "const A: array of double", passed as its first element
+  ValueCopy,        // "const N: integer", copied into a local
+  CharCopy,         // "const TRANS: AnsiChar", copied into a char
+  PaddedCopy,       // "const NAME: AnsiString", copied into its charN, padded or cut
+  TextWithLength,   // "const NAME: AnsiString", a CHARACTER*(*): its own text and length
+  Out,              // "out INFO: integer"
+  Var,              // "var X: double"
+};
+
 struct ApiParameter {
-  std::string declaration;  // "const N: integer", "var A: array of double"
-  std::string local;        // "_N: integer", or empty
-  std::string copy;         // "_N := N;", or empty
-  std::string argument;     // what the call passes: "_N", "__Pary2double(@A)^", "INFO"
-  std::string hiddenLength; // for a CHARACTER argument, what a direct call passes as its length
-  std::string externalParameter;  // in a direct external declaration: "var N:integer", "NAME:PAnsiChar"
+  const UnitRoutine::Parameter* raw = nullptr;
+  Passing passing = Passing::Var;
+  std::string_view element;  // of an open array
 };
 
 bool IsInput(const UnitRoutine::Parameter& parameter) { return parameter.intent == ArgIntent::In; }
 
-std::string ElementOf(std::string_view element) { return element == "char" ? "AnsiChar" : std::string(element); }
-
-std::string PointerType(std::string_view arrayType) { return "__P" + std::string(arrayType); }
-
-ApiParameter Describe(const UnitRoutine::Parameter& parameter, std::set<std::string>& pointerTypes, bool& padCopy) {
+ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
   ApiParameter api;
-  const std::string& name = parameter.name;
-  const std::string& type = parameter.pascalType;
-  const std::string local = "_" + name;
-  api.externalParameter = "var " + name + ":" + type;
-  api.argument = name;
+  api.raw = &parameter;
   if (parameter.procedure) {
-    api.declaration = name + ": pointer";
-    api.externalParameter = name + ":pointer";
-    api.hiddenLength = parameter.elementLength.empty() ? "1" : parameter.elementLength;
+    api.passing = Passing::Procedure;
     return api;
   }
-  const ArrayType array = ReadArrayType(type);
+  const ArrayType array = ReadArrayType(parameter.pascalType);
   if (array.dimensions > 0) {
-    api.declaration = (IsInput(parameter) ? "const " : "var ") + name + ": array of " + ElementOf(array.element);
-    api.argument = PointerType(type) + "(@" + name + ")^";
-    pointerTypes.insert(type);
-    api.hiddenLength = parameter.elementLength.empty() ? "1" : parameter.elementLength;
+    api.passing = Passing::OpenArray;
+    api.element = array.element == "char" ? std::string_view("AnsiChar") : array.element;
     return api;
   }
-  if (parameter.character) {
-    api.hiddenLength = "length(" + name + ")";
-    if (!IsInput(parameter)) {
-      api.declaration = "var " + name + ": " + type;
-      return api;
-    }
-    if (parameter.assumedLength) {
-      // Passed with its own length: only a direct call to the library can do that.
-      api.declaration = "const " + name + ": AnsiString";
-      api.local = local + ": AnsiString";
-      api.copy = "SetString(" + local + ", PAnsiChar(" + name + "), Length(" + name + "));";
-      api.argument = "PAnsiChar(" + local + ")";
-      api.hiddenLength = "Length(" + local + ")";
-      api.externalParameter = name + ":PAnsiChar";
-      return api;
-    }
-    if (type == "char") {
-      api.declaration = "const " + name + ": AnsiChar";
-      api.local = local + ": char";
-      api.copy = local + " := char(" + name + ");";
-    } else {
-      api.declaration = "const " + name + ": AnsiString";
-      api.local = local + ": " + type;
-      api.copy = "__PadCopy(" + name + ", " + local + ", SizeOf(" + local + "));";
-      padCopy = true;
-    }
-    api.argument = local;
-    api.hiddenLength = "length(" + local + ")";
+  if (!IsInput(parameter)) {
+    // A CHARACTER output keeps its raw type as var: out would not pass its text in.
+    api.passing = parameter.intent == ArgIntent::Out && !parameter.character ? Passing::Out : Passing::Var;
     return api;
   }
-  switch (parameter.intent) {
-    case ArgIntent::In:
-      api.declaration = "const " + name + ": " + type;
-      api.local = local + ": " + type;
-      api.copy = local + " := " + name + ";";
-      api.argument = local;
-      break;
-    case ArgIntent::Out:
-      api.declaration = "out " + name + ": " + type;
-      break;
-    default:
-      api.declaration = "var " + name + ": " + type;
-      break;
-  }
+  if (!parameter.character)
+    api.passing = Passing::ValueCopy;
+  else if (parameter.assumedLength)
+    api.passing = Passing::TextWithLength;
+  else if (parameter.pascalType == "char")
+    api.passing = Passing::CharCopy;
+  else
+    api.passing = Passing::PaddedCopy;
   return api;
 }
 
-struct RoutineText {
-  std::string declaration, implementation;
+bool HasLocal(Passing passing) {
+  return passing == Passing::ValueCopy || passing == Passing::CharCopy || passing == Passing::PaddedCopy ||
+         passing == Passing::TextWithLength;
+}
+
+void AppendPointerType(std::string& out, std::string_view arrayType) { out.append("__P").append(arrayType); }
+
+void AppendDeclaration(std::string& out, const ApiParameter& api) {
+  const std::string& name = api.raw->name;
+  const std::string& type = api.raw->pascalType;
+  switch (api.passing) {
+    case Passing::Procedure:
+      out.append(name).append(": pointer");
+      return;
+    case Passing::OpenArray:
+      out.append(IsInput(*api.raw) ? "const " : "var ").append(name).append(": array of ").append(api.element);
+      return;
+    case Passing::ValueCopy:
+      out.append("const ").append(name).append(": ").append(type);
+      return;
+    case Passing::CharCopy:
+      out.append("const ").append(name).append(": AnsiChar");
+      return;
+    case Passing::PaddedCopy:
+    case Passing::TextWithLength:
+      out.append("const ").append(name).append(": AnsiString");
+      return;
+    case Passing::Out:
+      out.append("out ").append(name).append(": ").append(type);
+      return;
+    case Passing::Var:
+      out.append("var ").append(name).append(": ").append(type);
+      return;
+  }
+}
+
+void AppendLocal(std::string& out, const ApiParameter& api) {
+  out.append("  _").append(api.raw->name).append(": ");
+  if (api.passing == Passing::CharCopy)
+    out.append("char");
+  else if (api.passing == Passing::TextWithLength)
+    out.append("AnsiString");
+  else
+    out.append(api.raw->pascalType);
+  out.append(";\r\n");
+}
+
+void AppendCopy(std::string& out, const ApiParameter& api) {
+  const std::string& name = api.raw->name;
+  switch (api.passing) {
+    case Passing::ValueCopy:
+      out.append("  _").append(name).append(" := ").append(name).append(";\r\n");
+      return;
+    case Passing::CharCopy:
+      out.append("  _").append(name).append(" := char(").append(name).append(");\r\n");
+      return;
+    case Passing::PaddedCopy:
+      out.append("  __PadCopy(").append(name).append(", _").append(name).append(", SizeOf(_").append(name).append("));\r\n");
+      return;
+    case Passing::TextWithLength:
+      // A copy of its own, so that the routine never writes into the caller's text.
+      out.append("  SetString(_").append(name).append(", PAnsiChar(").append(name).append("), Length(").append(name);
+      out.append("));\r\n");
+      return;
+    default:
+      return;
+  }
+}
+
+void AppendArgument(std::string& out, const ApiParameter& api) {
+  const std::string& name = api.raw->name;
+  switch (api.passing) {
+    case Passing::OpenArray:
+      AppendPointerType(out, api.raw->pascalType);
+      out.append("(@").append(name).append(")^");
+      return;
+    case Passing::ValueCopy:
+    case Passing::CharCopy:
+    case Passing::PaddedCopy:
+      out.append("_").append(name);
+      return;
+    case Passing::TextWithLength:
+      out.append("PAnsiChar(_").append(name).append(")");
+      return;
+    default:
+      out.append(name);
+      return;
+  }
+}
+
+// What a direct call to the library passes as a CHARACTER argument's hidden length: what the
+// raw wrapper passes, but the text's own length for a CHARACTER*(*) input.
+void AppendHiddenLength(std::string& out, const ApiParameter& api) {
+  const UnitRoutine::Parameter& raw = *api.raw;
+  if (api.passing == Passing::Procedure || api.passing == Passing::OpenArray) {
+    out.append(raw.elementLength.empty() ? std::string_view("1") : std::string_view(raw.elementLength));
+  } else if (api.passing == Passing::TextWithLength) {
+    out.append("Length(_").append(raw.name).append(")");
+  } else {
+    out.append("length(");
+    AppendArgument(out, api);
+    out.append(")");
+  }
+}
+
+// The parameter as the direct external declaration takes it.
+void AppendExternalParameter(std::string& out, const ApiParameter& api) {
+  const UnitRoutine::Parameter& raw = *api.raw;
+  if (api.passing == Passing::Procedure)
+    out.append(raw.name).append(":pointer");
+  else if (api.passing == Passing::TextWithLength)
+    out.append(raw.name).append(":PAnsiChar");
+  else
+    out.append("var ").append(raw.name).append(":").append(raw.pascalType);
+}
+
+struct BuildState {
+  std::string declarations, implementations;
+  std::set<std::string_view> arrayTypes;
+  bool padCopy = false;
 };
 
-RoutineText BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName,
-                         std::set<std::string>& pointerTypes, bool& padCopy) {
+void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, BuildState& state) {
+  const UnitRoutine::Parameter* result = routine.isFunction && !routine.parameters.empty() ? &routine.parameters[0] : nullptr;
   std::vector<ApiParameter> parameters;
-  const UnitRoutine::Parameter* result = nullptr;
+  parameters.reserve(routine.parameters.size());
   bool direct = false;  // a CHARACTER*(*) input: the library is called without the raw wrapper
-  for (size_t i = 0; i < routine.parameters.size(); ++i) {
-    const UnitRoutine::Parameter& parameter = routine.parameters[i];
-    if (routine.isFunction && i == 0) {
-      result = &parameter;
-      continue;
-    }
-    parameters.push_back(Describe(parameter, pointerTypes, padCopy));
-    direct |= parameter.character && parameter.assumedLength && IsInput(parameter) && !parameter.procedure &&
-              ReadArrayType(parameter.pascalType).dimensions == 0;
+  for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i) {
+    const ApiParameter& api = parameters.emplace_back(Describe(routine.parameters[i]));
+    direct |= api.passing == Passing::TextWithLength;
+    state.padCopy |= api.passing == Passing::PaddedCopy;
+    if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
   }
 
-  std::string heading = routine.isFunction ? "function " : "procedure ";
-  heading += routine.routineName;
-  if (!parameters.empty()) {
-    heading += "(";
-    for (size_t i = 0; i < parameters.size(); ++i) heading.append(i > 0 ? "; " : "").append(parameters[i].declaration);
-    heading += ")";
+  std::string& declarations = state.declarations;
+  if (!routine.summary.empty()) declarations.append("/// <summary>").append(XmlText(routine.summary)).append("</summary>\r\n");
+  const size_t headingStart = declarations.size();
+  declarations.append(result ? "function " : "procedure ").append(routine.routineName);
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    declarations.append(i == 0 ? "(" : "; ");
+    AppendDeclaration(declarations, parameters[i]);
   }
-  if (result) heading.append(": ").append(result->pascalType);
-  heading += ";";
+  if (!parameters.empty()) declarations += ')';
+  if (result) declarations.append(": ").append(result->pascalType);
+  declarations += ';';
+  const std::string_view heading = std::string_view(declarations).substr(headingStart);
 
-  RoutineText text;
-  if (!routine.summary.empty()) text.declaration = "/// <summary>" + XmlText(routine.summary) + "</summary>\r\n";
-  text.declaration += heading + "\r\n";
-
-  std::string& body = text.implementation;
-  std::string callee = std::string(rawUnitName) + "." + routine.entryName;
+  std::string& body = state.implementations;
+  const std::string symbol = LibrarySymbol(parts.target, routine.entryName);
   if (direct) {
     // The library's entry itself, as the raw unit imports it, taking the text's address.
-    callee = "__" + routine.entryName;
-    std::string list, lengths;
+    body.append("procedure __").append(routine.entryName).append("(");
+    std::string lengths;
     if (result) {
-      list = "var " + result->name + ":" + result->pascalType;
-      if (result->character) lengths = ",l__" + result->name;
+      body.append("var ").append(result->name).append(":").append(result->pascalType);
+      if (result->character) lengths.append(",l__").append(result->name);
     }
-    size_t index = 0;
-    for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i, ++index) {
-      if (!list.empty()) list += ";";
-      list += parameters[index].externalParameter;
-      if (routine.parameters[i].character) lengths += ",l__" + routine.parameters[i].name;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (result || i > 0) body += ';';
+      AppendExternalParameter(body, parameters[i]);
+      if (parameters[i].raw->character) lengths.append(",l__").append(parameters[i].raw->name);
     }
-    if (!lengths.empty()) list.append(";").append(lengths, 1, std::string::npos).append(":NativeInt");
-    body += "procedure " + callee + "(" + list + ");cdecl; external '" + std::string(parts.libraryName) + "' name '" +
-            LibrarySymbol(parts.target, routine.entryName) + "';\r\n";
+    if (!lengths.empty()) body.append(";").append(lengths, 1, std::string::npos).append(":NativeInt");
+    body.append(");cdecl; external '").append(parts.libraryName).append("' name '").append(symbol).append("';\r\n");
   }
-  body += heading + "\r\n";
+  body.append(heading).append("\r\n");
   bool anyLocal = false;
-  for (const ApiParameter& parameter : parameters) {
-    if (parameter.local.empty()) continue;
-    if (!anyLocal) body += "var\r\n";
+  for (const ApiParameter& api : parameters) {
+    if (!HasLocal(api.passing)) continue;
+    if (!anyLocal) body.append("var\r\n");
     anyLocal = true;
-    body += "  " + parameter.local + ";\r\n";
+    AppendLocal(body, api);
   }
-  body += "begin\r\n";
-  for (const ApiParameter& parameter : parameters)
-    if (!parameter.copy.empty()) body += "  " + parameter.copy + "\r\n";
-  std::string call;
-  if (result) call = "Result";
-  for (const ApiParameter& parameter : parameters) call.append(call.empty() ? "" : ", ").append(parameter.argument);
+  body.append("begin\r\n");
+  for (const ApiParameter& api : parameters) AppendCopy(body, api);
+  body.append("  ");
+  if (direct)
+    body.append("__").append(routine.entryName);
+  else
+    body.append(rawUnitName).append(".").append(routine.entryName);
+  body += '(';
+  bool first = true;
+  if (result) {
+    body.append("Result");
+    first = false;
+  }
+  for (const ApiParameter& api : parameters) {
+    if (!first) body.append(", ");
+    first = false;
+    AppendArgument(body, api);
+  }
   if (direct) {
-    if (result && result->character) call += ", length(Result)";
-    size_t index = 0;
-    for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i, ++index)
-      if (routine.parameters[i].character) call += ", " + parameters[index].hiddenLength;
+    if (result && result->character) body.append(", length(Result)");
+    for (const ApiParameter& api : parameters) {
+      if (!api.raw->character) continue;
+      body.append(", ");
+      AppendHiddenLength(body, api);
+    }
   }
-  body += "  " + callee + "(" + call + ");\r\nend;\r\n\r\n";
-  return text;
+  body.append(");\r\nend;\r\n\r\n");
+  declarations.append("\r\n\r\n");
 }
 
 }  // namespace
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine) {
-  const StatementIntents statements = ReadStatementIntents(text, form, args);
-  const RoutineDocumentation documentation =
-      ReadRoutineDocumentation(text.substr(0, statements.routineEnd), form, routine.routineName);
+  // One walk over the lines up to the routine's END: the comment lines for the
+  // documentation, the others for a quick look at what the statements may assign.
+  DocumentationReader reader(routine.routineName);
+  AssignmentLook look(args);
+  for (size_t position = 0; position < text.size();) {
+    const size_t end = text.find('\n', position);
+    const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+    position = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view body;
+    bool doxygen = false;
+    const LineKind kind = KindOfLine(line, form, body, doxygen);
+    if (kind == LineKind::Blank) continue;
+    if (kind == LineKind::Comment) {
+      // The documentation stands before the executable statements.
+      if (!look.PastSpecifications()) reader.CommentLine(body, doxygen);
+      continue;
+    }
+    reader.StatementLine();
+    if (!look.StatementLine(line, form)) break;
+  }
+  const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
+
+  std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
+  bool mayAssignInput = false;
+  for (size_t i = 0; i < args.Count(); ++i) {
+    const auto found = documentation.intents.find(args[i].key);
+    if (found == documentation.intents.end() || args[i].key == kResultKey) continue;
+    documented[i] = found->second;
+    mayAssignInput |= found->second == ArgIntent::In && look.MayAssign(i);
+  }
+  // The statements are read only where the quick look cannot tell.
+  StatementIntents statements;
+  if (mayAssignInput || look.MayDeclareIntent()) {
+    statements = ReadStatementIntents(text, form, args);
+  } else {
+    statements.declared.assign(args.Count(), ArgIntent::Unknown);
+    statements.assigned.assign(args.Count(), false);
+  }
   for (size_t i = 0; i < args.Count() && i < routine.parameters.size(); ++i) {
     UnitRoutine::Parameter& parameter = routine.parameters[i];
     ArgIntent intent = statements.declared[i];
     if (intent == ArgIntent::Unknown) {
-      const auto found = documentation.intents.find(args[i].key);
-      if (found != documentation.intents.end()) intent = found->second;
+      intent = documented[i];
       // The documentation is wrong there: the routine writes into the input.
       if (intent == ArgIntent::In && statements.assigned[i]) {
         intent = ArgIntent::InOut;
@@ -224,16 +348,14 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
 
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName) {
   PascalApiUnit api;
-  std::string declarations, implementations;
-  std::set<std::string> pointerTypes;
-  bool padCopy = false;
+  BuildState state;
+  constexpr size_t kDeclarationBytes = 400, kImplementationBytes = 800;
+  state.declarations.reserve(rawUnit.declaredRoutines.size() * kDeclarationBytes);
+  state.implementations.reserve(rawUnit.declaredRoutines.size() * kImplementationBytes);
   if (parts.routines) {
     for (size_t index : rawUnit.declaredRoutines) {
       const UnitRoutine& routine = (*parts.routines)[index];
-      const RoutineText text = BuildRoutine(routine, parts, rawUnitName, pointerTypes, padCopy);
-      declarations += text.declaration;
-      declarations += "\r\n";
-      implementations += text.implementation;
+      BuildRoutine(routine, parts, rawUnitName, state);
       for (size_t i = routine.isFunction ? 1 : 0; i < routine.parameters.size(); ++i)
         if (routine.parameters[i].assignedInput)
           api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath});
@@ -241,23 +363,25 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   }
 
   std::string& body = api.unit.body;
-  body.reserve(declarations.size() + implementations.size() + 4096);
+  body.reserve(state.declarations.size() + state.implementations.size() + 64 * state.arrayTypes.size() + 4096);
   body += kHeading;
   const std::string_view conventions = kConventions;
   const size_t slot = conventions.find("%s");
   body.append(conventions.substr(0, slot)).append(rawUnitName).append(conventions.substr(slot + 2));
-  body += "interface\r\n\r\nuses\r\n  ";
-  body += rawUnitName;
-  body += ";\r\n\r\n";
-  body += declarations;
+  body.append("interface\r\n\r\nuses\r\n  ").append(rawUnitName).append(";\r\n\r\n");
+  body += state.declarations;
   body += "implementation\r\n\r\n";
-  if (!pointerTypes.empty()) {
+  if (!state.arrayTypes.empty()) {
     body += "type\r\n";
-    for (const std::string& type : pointerTypes) body += "  " + PointerType(type) + " = ^" + type + ";\r\n";
+    for (std::string_view type : state.arrayTypes) {
+      body += "  ";
+      AppendPointerType(body, type);
+      body.append(" = ^").append(type).append(";\r\n");
+    }
     body += "\r\n";
   }
-  if (padCopy) body += kPadCopy;
-  body += implementations;
+  if (state.padCopy) body += kPadCopy;
+  body += state.implementations;
   body += "end.\r\n";
   return api;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "converter/statement_reader.h"
 #include "support/text_utils.h"
 
 namespace brimtal {
@@ -17,6 +18,8 @@ size_t Indentation(std::string_view text) {
   while (at < text.size() && IsBlank(text[at])) ++at;
   return at;
 }
+
+bool IsUnderline(std::string_view text) { return !text.empty() && text.find_first_not_of('=') == std::string_view::npos; }
 
 // The name at the front of the text, any case (documentation writes names as it likes).
 std::string_view LeadingName(std::string_view text) {
@@ -54,12 +57,14 @@ void ReadParamLine(std::string_view text, std::unordered_map<std::string, ArgInt
 
 // "N       (input) INTEGER", "CLGAPL, CLGAPR (input) ...": names, blanks, a marker.
 void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
-  std::vector<std::string_view> names;
+  constexpr size_t kMostNames = 8;
+  std::string_view names[kMostNames];
+  size_t count = 0;
   std::string_view rest = text;
   for (;;) {
     const std::string_view name = LeadingName(rest);
-    if (name.empty()) return;
-    names.push_back(name);
+    if (name.empty() || count == kMostNames) return;
+    names[count++] = name;
     rest = rest.substr(name.size());
     const std::string_view after = TrimLeftView(rest);
     if (after.empty() || after[0] != ',') break;
@@ -71,16 +76,7 @@ void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIn
   const size_t close = rest.find(')');
   ArgIntent intent;
   if (close == std::string_view::npos || !IntentOfMarker(rest.substr(1, close - 1), intent)) return;
-  for (std::string_view name : names) Record(intents, name, intent);
-}
-
-// A BLAS argument section's first line, "TRANS  - CHARACTER*1.": its name, or empty.
-std::string_view BlasSectionName(std::string_view text) {
-  const std::string_view name = LeadingName(text);
-  if (name.empty() || name.size() == text.size() || !IsBlank(text[name.size()])) return std::string_view();
-  const std::string_view rest = TrimLeftView(text.substr(name.size()));
-  if (rest.size() < 3 || rest[0] != '-' || !IsBlank(rest[1])) return std::string_view();
-  return name;
+  for (size_t i = 0; i < count; ++i) Record(intents, names[i], intent);
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -134,160 +130,6 @@ std::string CleanedText(std::string_view text) {
   return cleaned;
 }
 
-// The first sentence of the text, or the whole text when none ends in it.
-std::string FirstSentence(std::string_view text, bool& ended) {
-  for (size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.', dot + 1)) {
-    if (EndsSentence(text, dot)) {
-      ended = true;
-      return std::string(text.substr(0, dot + 1));
-    }
-  }
-  ended = false;
-  return std::string(text);
-}
-
-bool IsUnderline(std::string_view text) { return !text.empty() && text.find_first_not_of('=') == std::string_view::npos; }
-
-class DocumentationReader {
- public:
-  DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
-
-  void CommentLine(std::string_view body, bool doxygen) {
-    const std::string_view text = TrimView(body);
-    if (briefOpen_) {
-      if (doxygen && !text.empty() && text[0] != '\\') {
-        brief_ += ' ';
-        brief_ += text;
-        return;
-      }
-      briefOpen_ = false;
-    }
-    if (BeginsWith(text, "\\brief")) {
-      if (brief_.empty()) {
-        brief_ = text.substr(6);
-        briefOpen_ = true;
-      }
-      return;
-    }
-    if (BeginsWith(text, "\\param")) {
-      ReadParamLine(text, paramIntents_);
-      return;
-    }
-    if (PurposeLine(text)) return;
-    BlasLine(body, text);
-    ReadMarkerLine(text, markerIntents_);
-  }
-
-  void OtherLine() {
-    briefOpen_ = false;
-    if (purpose_ == Purpose::Gathering) FinishPurpose();
-    CloseBlasSection();
-  }
-
-  RoutineDocumentation Finish() {
-    OtherLine();
-    RoutineDocumentation documentation;
-    documentation.intents = std::move(paramIntents_);
-    for (auto& entry : markerIntents_) documentation.intents.insert(entry);
-    for (auto& entry : blasIntents_) documentation.intents.insert(entry);
-    std::string brief = CleanedText(brief_);
-    // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
-    if (!brief.empty() && !SameTextAscii(brief, routineName_))
-      documentation.summary = std::move(brief);
-    else
-      documentation.summary = CleanedText(purposeSentence_);
-    return documentation;
-  }
-
- private:
-  enum class Purpose { Before, Starting, Gathering, Done };
-
-  // The Purpose section: its heading, the underline, "\verbatim" and empty lines, then text
-  // up to the end of its first sentence, of the section or of the comment lines.
-  bool PurposeLine(std::string_view text) {
-    if (purpose_ == Purpose::Before) {
-      std::string_view heading = text;
-      if (BeginsWith(heading, "\\par")) heading = TrimLeftView(heading.substr(4));
-      if (heading == "Purpose" || heading == "Purpose:" || heading == "PURPOSE") {
-        purpose_ = Purpose::Starting;
-        return true;
-      }
-      return false;
-    }
-    if (purpose_ == Purpose::Done) return false;
-    if (purpose_ == Purpose::Starting) {
-      if (text.empty() || IsUnderline(text) || text == "\\verbatim") return true;
-      purpose_ = Purpose::Gathering;
-    }
-    // Two empty lines, a command or the authors' "--" end the paragraphs of the section.
-    if (text.empty()) {
-      if (++emptyLines_ == 2) FinishPurpose();
-      return true;
-    }
-    emptyLines_ = 0;
-    if (text[0] == '\\' || BeginsWith(text, "--")) {
-      FinishPurpose();
-      return false;
-    }
-    if (IsUnderline(text)) {
-      // The line gathered last was the next section's heading.
-      purposeText_.resize(lastLineStart_);
-      FinishPurpose();
-      return true;
-    }
-    lastLineStart_ = purposeText_.size();
-    purposeText_ += ' ';
-    purposeText_ += text;
-    bool ended = false;
-    const std::string sentence = FirstSentence(CleanedText(purposeText_), ended);
-    if (ended) {
-      purposeSentence_ = sentence;
-      purpose_ = Purpose::Done;
-    }
-    return false;
-  }
-
-  void FinishPurpose() {
-    if (purpose_ != Purpose::Gathering) return;
-    bool ended = false;
-    purposeSentence_ = FirstSentence(CleanedText(purposeText_), ended);
-    purpose_ = Purpose::Done;
-  }
-
-  // BLAS sections: "NAME   - TYPE." then lines indented further; an input when the last of
-  // them ends with "Unchanged on exit.".
-  void BlasLine(std::string_view body, std::string_view text) {
-    if (text.empty()) return;
-    const size_t column = Indentation(body);
-    if (!blasName_.empty() && column > blasColumn_) {
-      blasLast_ = text;
-      return;
-    }
-    CloseBlasSection();
-    const std::string_view name = BlasSectionName(text);
-    if (name.empty()) return;
-    blasName_ = name;
-    blasColumn_ = column;
-    blasLast_ = text;
-  }
-
-  void CloseBlasSection() {
-    if (!blasName_.empty() && EndsWith(blasLast_, "Unchanged on exit.")) Record(blasIntents_, blasName_, ArgIntent::In);
-    blasName_ = std::string_view();
-  }
-
-  std::string_view routineName_;
-  std::unordered_map<std::string, ArgIntent> paramIntents_, markerIntents_, blasIntents_;
-  std::string brief_;
-  bool briefOpen_ = false;
-  Purpose purpose_ = Purpose::Before;
-  std::string purposeText_, purposeSentence_;
-  size_t lastLineStart_ = 0;
-  int emptyLines_ = 0;
-  std::string_view blasName_, blasLast_;
-  size_t blasColumn_ = 0;
-};
-
 }  // namespace
 
 bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
@@ -304,29 +146,154 @@ bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
   return true;
 }
 
+void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
+  const size_t indentation = Indentation(body);
+  size_t end = body.size();
+  while (end > indentation && IsWhite(body[end - 1])) --end;
+  const std::string_view text = body.substr(indentation, end - indentation);
+  if (briefOpen_) {
+    if (doxygen && !text.empty() && text[0] != '\\') {
+      brief_ += ' ';
+      brief_ += text;
+      return;
+    }
+    briefOpen_ = false;
+  }
+  if (!text.empty() && text[0] == '\\') {
+    if (BeginsWith(text, "\\brief")) {
+      if (brief_.empty()) {
+        brief_ = text.substr(6);
+        briefOpen_ = true;
+      }
+      return;
+    }
+    if (BeginsWith(text, "\\param")) {
+      ReadParamLine(text, paramIntents_);
+      return;
+    }
+  }
+  if (PurposeLine(text) || text.empty()) return;
+  // A name and what follows it tell the argument lines: "N  - INTEGER." (BLAS), "N  (input)"
+  // and "CLGAPL, CLGAPR (input)" (LAPACK 3.1).
+  char next = 0;
+  bool blanks = false;
+  size_t at = 0;
+  if (IsLetter(text[0])) {
+    at = LeadingName(text).size();
+    const size_t name = at;
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    blanks = at > name;
+    next = at < text.size() ? text[at] : 0;
+  }
+  BlasLine(indentation, text, blanks && next == '-' && at + 2 < text.size() && IsBlank(text[at + 1]));
+  if (next == ',' || (blanks && next == '(')) ReadMarkerLine(text, markerIntents_);
+}
+
+void DocumentationReader::StatementLine() {
+  briefOpen_ = false;
+  if (purpose_ == Purpose::Gathering) FinishPurpose();
+  CloseBlasSection();
+}
+
+RoutineDocumentation DocumentationReader::Finish() {
+  StatementLine();
+  RoutineDocumentation documentation;
+  documentation.intents = std::move(paramIntents_);
+  for (auto& entry : markerIntents_) documentation.intents.insert(entry);
+  for (auto& entry : blasIntents_) documentation.intents.insert(entry);
+  std::string brief = CleanedText(brief_);
+  // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
+  if (!brief.empty() && !SameTextAscii(brief, routineName_))
+    documentation.summary = std::move(brief);
+  else
+    documentation.summary = purposeText_;
+  return documentation;
+}
+
+// The Purpose section: its heading, the underline, "\verbatim" and empty lines, then text up
+// to the end of its first sentence or of the section (two empty lines, a command, the
+// authors' "--", the next heading's underline, a statement).
+bool DocumentationReader::PurposeLine(std::string_view text) {
+  if (purpose_ == Purpose::Before) {
+    std::string_view heading = text;
+    if (BeginsWith(heading, "\\par")) heading = TrimLeftView(heading.substr(4));
+    if (heading == "Purpose" || heading == "Purpose:" || heading == "PURPOSE") {
+      purpose_ = Purpose::Starting;
+      return true;
+    }
+    return false;
+  }
+  if (purpose_ == Purpose::Done) return false;
+  if (purpose_ == Purpose::Starting) {
+    if (text.empty() || IsUnderline(text) || text == "\\verbatim") return true;
+    purpose_ = Purpose::Gathering;
+  }
+  if (text.empty()) {
+    if (++emptyLines_ == 2) FinishPurpose();
+    return true;
+  }
+  emptyLines_ = 0;
+  if (text[0] == '\\' || BeginsWith(text, "--")) {
+    FinishPurpose();
+    return false;
+  }
+  if (IsUnderline(text)) {
+    // The line gathered last was the next section's heading.
+    purposeText_.resize(lastLineStart_);
+    while (!purposeText_.empty() && purposeText_.back() == ' ') purposeText_.pop_back();
+    FinishPurpose();
+    return true;
+  }
+  // Gathered cleaned, a line at a time; a sentence may end only in the line just added.
+  lastLineStart_ = purposeText_.size();
+  if (!purposeText_.empty()) purposeText_ += ' ';
+  purposeText_ += CleanedText(text);
+  for (size_t dot = purposeText_.find('.', lastLineStart_); dot != std::string::npos; dot = purposeText_.find('.', dot + 1)) {
+    if (EndsSentence(purposeText_, dot)) {
+      purposeText_.resize(dot + 1);
+      purpose_ = Purpose::Done;
+      break;
+    }
+  }
+  return false;
+}
+
+void DocumentationReader::FinishPurpose() {
+  if (purpose_ == Purpose::Gathering) purpose_ = Purpose::Done;
+}
+
+// BLAS sections: "NAME   - TYPE." then lines indented further; an input when the last of them
+// ends with "Unchanged on exit.".
+void DocumentationReader::BlasLine(size_t column, std::string_view text, bool sectionStart) {
+  if (!blasName_.empty() && column > blasColumn_) {
+    blasLast_ = text;
+    return;
+  }
+  CloseBlasSection();
+  if (!sectionStart) return;
+  blasName_ = LeadingName(text);
+  blasColumn_ = column;
+  blasLast_ = text;
+}
+
+void DocumentationReader::CloseBlasSection() {
+  if (!blasName_.empty() && EndsWith(blasLast_, "Unchanged on exit.")) Record(blasIntents_, blasName_, ArgIntent::In);
+  blasName_ = std::string_view();
+}
+
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {
   DocumentationReader reader(routineName);
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    size_t marker = std::string_view::npos;
-    if (form == SourceForm::Fixed && !line.empty() &&
-        (line[0] == 'C' || line[0] == 'c' || line[0] == '*' || line[0] == '!')) {
-      marker = 0;
-    } else {
-      const size_t first = Indentation(line);
-      if (first < line.size() && line[first] == '!') marker = first;
-    }
-    if (marker == std::string_view::npos) {
-      if (!TrimView(line).empty()) reader.OtherLine();
-      continue;
-    }
-    std::string_view body = line.substr(marker + 1);
-    const bool doxygen = !body.empty() && body[0] == '>';
-    if (doxygen) body.remove_prefix(1);
-    reader.CommentLine(body, doxygen);
+    std::string_view body;
+    bool doxygen = false;
+    const LineKind kind = KindOfLine(line, form, body, doxygen);
+    if (kind == LineKind::Comment)
+      reader.CommentLine(body, doxygen);
+    else if (kind == LineKind::Statement)
+      reader.StatementLine();
   }
   return reader.Finish();
 }

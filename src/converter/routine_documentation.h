@@ -8,6 +8,7 @@
 
 #include "converter/argument_intents.h"
 #include "converter/source_form.h"
+#include "converter/statement_reader.h"
 
 namespace brimtal {
 
@@ -23,7 +24,55 @@ struct RoutineDocumentation {
   std::string summary;
 };
 
-// Reads the comment lines of the text (from the file's start to the routine's END).
+enum class LineKind { Blank, Comment, Statement };
+
+// What a line (without its LF) is; for a comment line, the text after its comment character,
+// less the ">" of a documentation comment ("*>", "!>"), which doxygen tells.
+inline LineKind KindOfLine(std::string_view line, SourceForm form, std::string_view& body, bool& doxygen) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return LineKind::Blank;
+  size_t marker = 0;
+  if (form == SourceForm::Free || !IsCommentStart(line[0])) {
+    while (marker < line.size() && (line[marker] == ' ' || line[marker] == '\t')) ++marker;
+    if (marker == line.size()) return LineKind::Blank;
+    if (line[marker] != '!') return LineKind::Statement;
+  }
+  body = line.substr(marker + 1);
+  doxygen = !body.empty() && body[0] == '>';
+  if (doxygen) body.remove_prefix(1);
+  return LineKind::Comment;
+}
+
+// Takes a file's lines one by one, in order.
+class DocumentationReader {
+ public:
+  explicit DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
+
+  void CommentLine(std::string_view body, bool doxygen);
+  // Any line that holds a statement: it ends the comment lines before it.
+  void StatementLine();
+  RoutineDocumentation Finish();
+
+ private:
+  enum class Purpose { Before, Starting, Gathering, Done };
+  bool PurposeLine(std::string_view text);
+  void FinishPurpose();
+  void BlasLine(size_t column, std::string_view text, bool sectionStart);
+  void CloseBlasSection();
+
+  std::string_view routineName_;
+  std::unordered_map<std::string, ArgIntent> paramIntents_, markerIntents_, blasIntents_;
+  std::string brief_;
+  bool briefOpen_ = false;
+  Purpose purpose_ = Purpose::Before;
+  std::string purposeText_;  // cleaned, up to the end of its first sentence once Done
+  size_t lastLineStart_ = 0;
+  int emptyLines_ = 0;
+  std::string_view blasName_, blasLast_;
+  size_t blasColumn_ = 0;
+};
+
+// Reads every comment line of the text.
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName);
 
 // What a LAPACK 3.1 argument line's bracket says: "input", "output", "input/output",
