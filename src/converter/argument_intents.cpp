@@ -150,7 +150,7 @@ void VisitSpecifierTargets(std::string_view word, std::string_view controls, con
 }  // namespace
 
 ArgIntent IntentOfSpec(std::string_view spec) {
-  const std::string compact = RemoveSpaces(spec);
+  const std::string compact = UpperCase(RemoveSpaces(spec));
   if (compact == "IN") return ArgIntent::In;
   if (compact == "OUT") return ArgIntent::Out;
   if (compact == "INOUT") return ArgIntent::InOut;

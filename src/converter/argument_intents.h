@@ -17,7 +17,7 @@ class ArgTable;
 
 enum class ArgIntent { Unknown, In, Out, InOut };
 
-// "IN", "OUT", "INOUT" or "IN OUT" (blanks anywhere); Unknown for anything else.
+// "IN", "OUT", "INOUT" or "IN OUT" (blanks anywhere, any case); Unknown for anything else.
 ArgIntent IntentOfSpec(std::string_view spec);
 
 // The intent and the names of "INTEGER, INTENT(IN) :: N, M" or "INTENT(OUT) X"; no names

@@ -32,6 +32,9 @@ struct RunOptions {
   // statements, for its arguments' intents and its purpose. A run that writes no API unit
   // skips that reading.
   bool recordApi = true;
+  // Reads every routine's statements for the API unit, where a quick look would spare it
+  // (for tests: both ways must give the same unit).
+  bool readEveryStatement = false;
 };
 
 class ConversionRun {

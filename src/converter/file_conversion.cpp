@@ -500,7 +500,7 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   ImplementationText += declarations.implementationPart;
   if (options_.recordUnit) {
     RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
-    if (options_.recordApi) ReadApiFacts(FileText, form, ArgList, unitRoutines_.back());
+    if (options_.recordApi) ReadApiFacts(FileText, form, ArgList, unitRoutines_.back(), options_.readEveryStatement);
   }
 }
 

@@ -291,7 +291,8 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 
 }  // namespace
 
-void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine) {
+void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
+                  bool readEveryStatement) {
   // One walk over the lines up to the routine's END: the comment lines for the
   // documentation, the others for a quick look at what the statements may assign.
   DocumentationReader reader(routine.routineName);
@@ -325,7 +326,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   }
   // The statements are read only where the quick look cannot tell.
   StatementIntents statements;
-  if (mayAssignInput || look.MayDeclareIntent()) {
+  if (mayAssignInput || look.MayDeclareIntent() || readEveryStatement) {
     statements = ReadStatementIntents(text, form, args);
   } else {
     statements.declared.assign(args.Count(), ArgIntent::Unknown);

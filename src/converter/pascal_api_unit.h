@@ -17,8 +17,10 @@ class ArgTable;
 // Reads, from the routine's text (its file less the export block), what the API unit needs
 // besides its parameters: each argument's intent (an INTENT attribute; else its
 // documentation, an input that the routine gives a value to becoming in and out) and the
-// routine's purpose.
-void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine);
+// routine's purpose. A quick look at its lines spares most routines the reading of their
+// statements; readEveryStatement reads them all the same (for tests: both ways must agree).
+void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
+                  bool readEveryStatement = false);
 
 struct PascalApiUnit {
   PascalUnit unit;  // its text (leftOut stays empty: the raw unit's routines are its own)
