@@ -1,6 +1,5 @@
 #include "converter/routine_documentation.h"
 
-#include <vector>
 
 #include "converter/statement_reader.h"
 #include "support/text_utils.h"
