@@ -1,6 +1,5 @@
 #include "converter/routine_documentation.h"
 
-
 #include "converter/statement_reader.h"
 #include "support/text_utils.h"
 
