@@ -14,6 +14,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
 size_t Indentation(std::string_view text) {
   size_t at = 0;
@@ -102,9 +103,14 @@ std::string_view ReferencedName(std::string_view reference) {
 
 using Visitor = std::function<void(std::string_view)>;
 
+// Implied DO loops nest no deeper than this in any real source; deeper brackets are not
+// looked into, so that no text can exhaust the stack.
+constexpr int kDeepestInputItem = 64;
+
 // The items of a READ list: variables, and implied DO loops "(A(I), I = 1, N)" whose
 // variable is set as well.
-void VisitInputItems(std::string_view list, const Visitor& visit) {
+void VisitInputItems(std::string_view list, const Visitor& visit, int depth = 0) {
+  if (depth > kDeepestInputItem) return;
   for (std::string_view item : TopLevelPieces(list)) {
     item = TrimView(item);
     if (item.empty()) continue;
@@ -120,12 +126,12 @@ void VisitInputItems(std::string_view list, const Visitor& visit) {
     size_t control = 0;
     while (control < pieces.size() && AssignmentEquals(pieces[control]) == std::string_view::npos) ++control;
     if (control == pieces.size()) {
-      VisitInputItems(inner, visit);  // a bracketed item, not a loop
+      VisitInputItems(inner, visit, depth + 1);  // a bracketed item, not a loop
       continue;
     }
     const std::string_view variable = LeadingName(TrimView(pieces[control]));
     if (!variable.empty()) visit(variable);
-    for (size_t i = 0; i < control; ++i) VisitInputItems(pieces[i], visit);
+    for (size_t i = 0; i < control; ++i) VisitInputItems(pieces[i], visit, depth + 1);
   }
 }
 
@@ -157,9 +163,16 @@ ArgIntent IntentOfSpec(std::string_view spec) {
   return ArgIntent::Unknown;
 }
 
+bool BeginsDeclaration(std::string_view text) {
+  for (std::string_view word : {"INTEGER", "REAL", "DOUBLE", "COMPLEX", "LOGICAL", "CHARACTER", "TYPE", "CLASS", "INTENT"})
+    if (BeginsWith(text, word)) return true;
+  return false;
+}
+
 IntentDeclaration ReadIntentDeclaration(std::string_view statement) {
   IntentDeclaration declaration;
-  statement = TrimView(statement);
+  statement = TrimView(WithoutLabel(statement));
+  if (!BeginsDeclaration(statement)) return declaration;
   for (size_t at = statement.find("INTENT"); at != std::string_view::npos; at = statement.find("INTENT", at + 6)) {
     // An attribute after a ",", or the statement's own first word.
     size_t before = at;
@@ -309,10 +322,11 @@ bool HoldsCaseless(std::string_view text, std::string_view word) {
 
 constexpr size_t kWordBuffer = 12;
 
-// Where the statement's first word begins: after blanks, a label, a leading "&".
+// Where the statement's first word begins: after white space (the reader trims every byte
+// up to code 32), a label, a leading "&".
 size_t WordStart(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && (IsBlank(text[at]) || IsDigit(text[at]) || text[at] == '&')) ++at;
+  while (at < text.size() && (IsWhite(text[at]) || IsDigit(text[at]) || text[at] == '&')) ++at;
   return at;
 }
 
@@ -344,21 +358,15 @@ bool IsSpecificationWord(std::string_view word) {
 
 constexpr std::string_view kSpecifiersThatSet[] = {"IOSTAT", "IOMSG", "SIZE", "NEWUNIT"};
 
-// "END", "END SUBROUTINE F", "end function" (with a label too): the routine's last line.
-bool IsEndLine(std::string_view content) {
-  const std::string upper = UpperCase(TrimView(content));
-  return IsEndStatement(upper);
-}
 
 }  // namespace
 
 AssignmentLook::AssignmentLook(const ArgTable& args) : args_(args), seen_(args.Count(), false) {}
 
-bool AssignmentLook::StatementLine(std::string_view line, SourceForm form) {
-  form_ = form;
+void AssignmentLook::StatementLine(std::string_view line, SourceForm form) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string_view content = line;
-  bool continuation = false;
+  bool continuation = false, joined = false;
   if (form == SourceForm::Fixed) {
     // As the reader reads it: a line is continued when it begins with a blank and column 6
     // holds a character; it goes on from column 7, and nothing past column 72 is read. A
@@ -368,30 +376,41 @@ bool AssignmentLook::StatementLine(std::string_view line, SourceForm form) {
         if (line[i] == '\'' || line[i] == '"' || line[i] == '!') unsure_ = true;
     continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
     content = line.substr(0, kLastStatementColumn);
-    if (continuation) content.remove_prefix(6);
+    if (continuation) {
+      content.remove_prefix(6);
+      // Joined to the line before with nothing between: a word may go on from it.
+      const std::string_view piece = !content.empty() && content[0] == '&' ? content.substr(1) : content;
+      joined = !piece.empty() && IsRawNameChar(piece[0]);
+    }
   } else {
     const std::string_view trimmed = TrimView(line);
-    if (!trimmed.empty() && trimmed[0] == '#') return true;  // the preprocessor's
+    if (!trimmed.empty() && trimmed[0] == '#') return;  // the preprocessor's
     continuation = continues_ || (!trimmed.empty() && trimmed[0] == '&');
-    continues_ = !trimmed.empty() && trimmed.back() == '&';
+    const std::string_view piece = !trimmed.empty() && trimmed[0] == '&' ? trimmed.substr(1) : trimmed;
+    joined = continuation && wordOpen_ && !piece.empty() && IsRawNameChar(piece[0]);
+    // A "!" may hide the "&" that continues the line behind a comment.
+    const bool comment = trimmed.find('!') != std::string_view::npos;
+    continues_ = comment || (!trimmed.empty() && trimmed.back() == '&');
+    wordOpen_ = comment || (trimmed.size() > 1 && trimmed.back() == '&' && IsRawNameChar(trimmed[trimmed.size() - 2]));
   }
+  // A keyword split over the two lines is read only by the statement reader.
+  if (joined) unsure_ = intent_ = true;
 
   if (!continuation) {
     conditionDepth_ = 0;
     const size_t start = WordStart(content);
-    // Past the specifications, only a statement whose first letter is one of these matters.
-    const char lead = start < content.size() ? UpperChar(content[start]) : ' ';
-    if (!pastSpecifications_ || lead == 'E' || lead == 'R' || lead == 'A' || lead == 'I' || lead == 'W') {
-      char buffer[kWordBuffer];
-      const std::string_view word = WordAt(content, start, buffer);
-      if (lead == 'E' && BeginsWith(word, "END") && IsEndLine(content)) return false;
-      if (++statements_ > 1 && !pastSpecifications_ && lead != '#' && !IsSpecificationWord(word))
-        pastSpecifications_ = true;
-      StatementStart(content.substr(start), word);
-    }
+    char buffer[kWordBuffer];
+    const std::string_view word = WordAt(content, start, buffer);
+    if (++statements_ > 1 && !pastSpecifications_ && start < content.size() && content[start] != '#' &&
+        !IsSpecificationWord(word))
+      pastSpecifications_ = true;
+    declaration_ = BeginsDeclaration(word);
+    StatementStart(content.substr(start), word);
   } else if (conditionDepth_ > 0) {
     Condition(content, 0);
   }
+  if (declaration_ && (HoldsCaseless(content, "INTENT") || content.find_first_of("'\"") != std::string_view::npos))
+    intent_ = true;
 
   for (size_t at = content.find('='); at != std::string_view::npos; at = content.find('=', at + 1)) {
     const char before = at > 0 ? content[at - 1] : ' ';
@@ -401,17 +420,20 @@ bool AssignmentLook::StatementLine(std::string_view line, SourceForm form) {
       continue;
     }
     if (before == '<' || before == '>' || before == '/') continue;
-    NameBeforeEquals(content, at, continuation);
+    NameBeforeEquals(content, at);
   }
-  // Statements after a ";", and the attributes of a declaration.
+  // The statements after a ";".
   if (form == SourceForm::Free && content.find(';') != std::string_view::npos) LookForKeywords(content);
-  if (content.find(':') != std::string_view::npos && HoldsCaseless(content, "INTENT")) intent_ = true;
-  return true;
 }
 
 // A statement's first word: READ, INQUIRE, ASSIGN, INTENT, or a logical IF or WHERE whose
 // statement follows its condition.
 void AssignmentLook::StatementStart(std::string_view text, std::string_view word) {
+  // Quoted text, once removed, may make a keyword of what is around it.
+  if ((!text.empty() && IsQuote(text[0])) || (word.size() < text.size() && IsQuote(text[word.size()]))) {
+    unsure_ = intent_ = true;
+    return;
+  }
   if (word.empty()) return;
   switch (word[0]) {
     case 'R':
@@ -481,11 +503,12 @@ void AssignmentLook::LookForKeywords(std::string_view text) {
 }
 
 // The variable an "=" gives a value to: back over blanks, brackets ("A(I,J) =", "C(1:2) ="),
-// to the name. One that does not stand on the line makes the look unsure.
-void AssignmentLook::NameBeforeEquals(std::string_view content, size_t equals, bool continuation) {
+// to the name. One that does not stand on the line makes the look unsure (a name that begins
+// a continuation line and goes on from the line before does already).
+void AssignmentLook::NameBeforeEquals(std::string_view content, size_t equals) {
   size_t end = equals;
   for (;;) {
-    while (end > 0 && IsBlank(content[end - 1])) --end;
+    while (end > 0 && IsWhite(content[end - 1])) --end;
     if (end == 0) {
       unsure_ = true;
       return;
@@ -506,21 +529,17 @@ void AssignmentLook::NameBeforeEquals(std::string_view content, size_t equals, b
   }
   size_t start = end;
   while (start > 0 && IsRawNameChar(content[start - 1])) --start;
-  if (start == end) return;  // no name: an "=" inside quoted text
+  // No name (an "=" inside quoted text, say), or one that quoted text, once removed, may join
+  // to another.
+  if (start == end || (start > 0 && IsQuote(content[start - 1]))) {
+    unsure_ = true;
+    return;
+  }
   size_t before = start;
-  while (before > 0 && IsBlank(content[before - 1])) --before;
+  while (before > 0 && IsWhite(content[before - 1])) --before;
   if (before > 0 && content[before - 1] == '%') {
     unsure_ = true;  // a component: the variable stands further back
     return;
-  }
-  // On a continuation line, a name at the very start goes on from the line before (free form
-  // trims the line first).
-  if (continuation) {
-    const size_t piece = form_ == SourceForm::Fixed ? 0 : Indentation(content);
-    if (start == piece || (start == piece + 1 && content[piece] == '&')) {
-      unsure_ = true;
-      return;
-    }
   }
   const std::string_view name = content.substr(start, end - start);
   if (name.size() >= 4 && name.size() <= 7)

@@ -20,8 +20,12 @@ enum class ArgIntent { Unknown, In, Out, InOut };
 // "IN", "OUT", "INOUT" or "IN OUT" (blanks anywhere, any case); Unknown for anything else.
 ArgIntent IntentOfSpec(std::string_view spec);
 
+// Whether the text (upper case) begins with a word a type declaration or an INTENT statement
+// begins with.
+bool BeginsDeclaration(std::string_view text);
+
 // The intent and the names of "INTEGER, INTENT(IN) :: N, M" or "INTENT(OUT) X"; no names
-// when the statement carries no INTENT.
+// when the statement carries no INTENT, or is no declaration.
 struct IntentDeclaration {
   ArgIntent intent = ArgIntent::Unknown;
   std::vector<std::string_view> names;
@@ -49,14 +53,15 @@ StatementIntents ReadStatementIntents(std::string_view text, SourceForm form, co
 // and continuations as they stand), so that most routines need no reading of their
 // statements: the arguments that stand before an "=" (an assignment, a DO loop, a keyword
 // argument), and the lines where READ, ASSIGN, INQUIRE or INTENT may stand. An argument it
-// does not find is given no value by ReadStatementIntents either.
+// does not find is given no value by ReadStatementIntents either. It does not stop at the
+// routine's END (a continuation line may make that line no END): it looks at the lines after
+// it too, which can only make it see more.
 class AssignmentLook {
  public:
   explicit AssignmentLook(const ArgTable& args);
 
-  // A line that is no comment line, without its LF; false when it is the routine's END,
-  // where the look ends.
-  bool StatementLine(std::string_view line, SourceForm form);
+  // A line that is no comment line, without its LF.
+  void StatementLine(std::string_view line, SourceForm form);
 
   // Whether the routine's statements may give the argument a value.
   bool MayAssign(size_t index) const { return unsure_ || seen_[index]; }
@@ -69,19 +74,21 @@ class AssignmentLook {
  private:
   void StatementStart(std::string_view text, std::string_view word);
   void Condition(std::string_view text, size_t from);
-  void NameBeforeEquals(std::string_view content, size_t equals, bool continuation);
+  void NameBeforeEquals(std::string_view content, size_t equals);
   void LookForKeywords(std::string_view text);
   void AssignTarget(std::string_view text);
 
   const ArgTable& args_;
   std::vector<bool> seen_;
-  bool unsure_ = false;  // a READ, an INQUIRE, or an "=" whose name is not on its line
+  // A READ, an INQUIRE, an "=" whose name is not on its line, a word split over two lines.
+  bool unsure_ = false;
   bool intent_ = false;
   bool continues_ = false;  // free form: the line before ended with "&"
   int conditionDepth_ = 0;  // brackets of a logical IF's condition still open
+  bool declaration_ = false;  // the statement being read is a declaration
+  bool wordOpen_ = false;     // free form: the line before ended in a name and "&"
   int statements_ = 0;
   bool pastSpecifications_ = false;
-  SourceForm form_ = SourceForm::Fixed;
 };
 
 }  // namespace brimtal

@@ -103,7 +103,6 @@ void ConversionRun::RecordUnitRoutine(const std::string& entryName, const std::s
     parameter.name = arg.Name;
     parameter.pascalType = arg.PascalType;
     parameter.character = arg.IsCharacter;
-    parameter.characterArray = arg.IsCharacterArray;
     parameter.procedure = arg.IsProcedure;
     parameter.assumedLength = arg.IsCharacter && ElementLengthText(arg).substr(0, 4) == "*(*)";
     if (arg.IsCharacter) parameter.elementLength = CharLength(ElementLengthText(arg));

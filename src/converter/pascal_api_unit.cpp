@@ -293,8 +293,8 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement) {
-  // One walk over the lines up to the routine's END: the comment lines for the
-  // documentation, the others for a quick look at what the statements may assign.
+  // One walk over the lines: the comment lines for the documentation, the others for a quick
+  // look at what the statements may assign.
   DocumentationReader reader(routine.routineName);
   AssignmentLook look(args);
   for (size_t position = 0; position < text.size();) {
@@ -311,7 +311,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
       continue;
     }
     reader.StatementLine();
-    if (!look.StatementLine(line, form)) break;
+    look.StatementLine(line, form);
   }
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;

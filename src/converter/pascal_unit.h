@@ -22,7 +22,6 @@ struct UnitRoutine {
     std::string name, pascalType;
     // What the API unit needs besides (see pascal_api_unit.h).
     bool character = false;       // Fortran passes its length
-    bool characterArray = false;
     bool procedure = false;
     bool assumedLength = false;   // CHARACTER*(*)
     std::string elementLength;    // of a CHARACTER array or procedure, as the raw wrapper passes it: "8"

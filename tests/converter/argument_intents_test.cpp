@@ -77,6 +77,8 @@ TEST(ArgumentIntents, IntentAttributesAndStatements) {
       {"INTENT(OUT) X, Y", ArgIntent::Out, {"X", "Y"}},
       {"INTEGER INTENTS", ArgIntent::Unknown, {}},
       {"INTEGER, INTENT(IN) N", ArgIntent::Unknown, {}},  // the attribute needs "::"
+      {"10 INTEGER, INTENT(IN) :: K", ArgIntent::In, {"K"}},
+      {"INT E, INTENT(IN) :: N", ArgIntent::Unknown, {}},  // no declaration
   };
   for (const Case& c : cases) {
     const IntentDeclaration declaration = ReadIntentDeclaration(c.statement);
@@ -134,7 +136,7 @@ Look QuickLook(const std::string& text, SourceForm form, const ArgTable& args) {
                                                    : line.find_first_not_of(' ') != std::string_view::npos &&
                                                          line[line.find_first_not_of(' ')] == '!';
     if (comment || line.find_first_not_of(' ') == std::string_view::npos) continue;
-    if (!look.StatementLine(line, form)) break;
+    look.StatementLine(line, form);
   }
   Look result;
   for (size_t i = 0; i < args.Count(); ++i) result.mayAssign.push_back(look.MayAssign(i));
@@ -183,7 +185,11 @@ TEST(ArgumentIntents, QuickLookSeesWhatTheReadingFinds) {
       {"an IOSTAT", "      WRITE( 6, *, IOSTAT = X ) N\n", {}},
       {"an ASSIGN", "      ASSIGN 10 TO N\n   10 CONTINUE\n", {true, false, false, false}},
       {"a quote in the first columns", "'A'   X = 1\n", {}},
-      {"after the END", "      END\n      N = 1\n", {false, false, false, false}},
+      {"a keyword split over two lines", "      RE\n     $AD( 5, * ) X\n", {}},
+      {"an INTENT attribute over three lines", "      INTEGER,\n     $   INTENT( IN )\n     $   :: N\n", {false, false, false, false}},
+      // The reading stops at the END; the look goes on, since a continuation line may follow.
+      {"after the END", "      END\n      N = 1\n", {true, false, false, false}},
+      {"an END continued: no END", "      END\n     $ X = 1\n      N = 1\n", {true, false, false, true}},
   };
   for (const Case& c : cases) {
     const std::string text = header + c.body + "      END\n";
@@ -198,7 +204,9 @@ TEST(ArgumentIntents, QuickLookSeesWhatTheReadingFinds) {
   const Case freeForm[] = {
       {"free form", "  x = n; alpha = 2\n", {false, true, false, true}},
       {"a name continued after \"&\"", "  y = 1 + alph&\n  &a\n  alph&\n  &a = 1\n", {}},
-      {"a name continued without \"&\"", "  y = 2 &\n    ! a comment\n  n = 1\n", {}},
+      {"a name continued without \"&\"", "  y = 2*n&\n    ! a comment\n  alpha = 1\n", {}},
+      {"blanks before the \"&\"", "  y = 2 &\n  n = 1\n", {true, false, false, false}},
+      {"an \"&\" behind a comment", "  y = 1 + alph& ! c\n  &a\n  n = 1\n", {}},
       {"an INTENT", "  real, intent(in) :: x\n", {false, false, false, false}},
   };
   for (const Case& c : freeForm) {
@@ -213,6 +221,8 @@ TEST(ArgumentIntents, QuickLookSeesWhatTheReadingFinds) {
   EXPECT_TRUE(QuickLook("subroutine s( n, alpha, a, x )\n  real, intent(in) :: x\nend\n", SourceForm::Free, args)
                   .mayDeclareIntent);
   EXPECT_FALSE(QuickLook(header + "      X = 1\n      END\n", SourceForm::Fixed, args).mayDeclareIntent);
+  EXPECT_TRUE(QuickLook(header + "      INTEGER,\n     $   INTENT( IN )\n     $   :: N\n      END\n", SourceForm::Fixed, args)
+                  .mayDeclareIntent);
 }
 
 }  // namespace
