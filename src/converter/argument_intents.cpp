@@ -1,6 +1,7 @@
 #include "converter/argument_intents.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "converter/arg_table.h"
 #include "converter/decl_item_scanner.h"
@@ -326,6 +327,8 @@ constexpr size_t kWordBuffer = 12;
 // up to code 32), a label, a leading "&".
 size_t WordStart(std::string_view text) {
   size_t at = 0;
+  // Statements are indented: the blanks eight at a time first.
+  while (at + 8 <= text.size() && std::memcmp(text.data() + at, "        ", 8) == 0) at += 8;
   while (at < text.size() && (IsWhite(text[at]) || IsDigit(text[at]) || text[at] == '&')) ++at;
   return at;
 }

@@ -2,6 +2,7 @@
 // arguments are inputs or outputs, and what the routine does. Read only for the API unit.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,8 @@ inline LineKind KindOfLine(std::string_view line, SourceForm form, std::string_v
   if (line.empty()) return LineKind::Blank;
   size_t marker = 0;
   if (form == SourceForm::Free || !IsCommentStart(line[0])) {
+    // Statements are indented: the blanks eight at a time first.
+    while (marker + 8 <= line.size() && std::memcmp(line.data() + marker, "        ", 8) == 0) marker += 8;
     while (marker < line.size() && (line[marker] == ' ' || line[marker] == '\t')) ++marker;
     if (marker == line.size()) return LineKind::Blank;
     if (line[marker] != '!') return LineKind::Statement;
