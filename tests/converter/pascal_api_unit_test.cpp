@@ -269,7 +269,8 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
   for (const std::string& folder : folders) {
     if (!std::filesystem::is_directory(root + "/" + folder)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder))
-      store.files[folder + "/" + entry.path().filename().string()] = testing::ReadBytes(entry.path().string());
+      if (entry.is_regular_file())
+        store.files[folder + "/" + entry.path().filename().string()] = testing::ReadBytes(entry.path().string());
   }
   std::string patterns;
   for (const std::string& folder : folders) patterns += folder + "/*\r\n";
