@@ -1,12 +1,14 @@
 // Any source text, converted in memory as fixed or as free form: no crash, the rewritten file
-// is the block followed by the text less its earlier blocks, and a second run over the result
-// changes nothing.
+// is the block followed by the text less its earlier blocks, a second run over the result
+// changes nothing, and the API unit is the same whether a quick look at the routine's lines
+// spares it the reading of its statements or not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "converter/conversion_run.h"
 #include "converter/export_block.h"
+#include "converter/pascal_api_unit.h"
 #include "helpers/memory_source_store.h"
 #include "support/text_utils.h"
 
@@ -58,5 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string second = run.RunToText("src/*.f");
   if (second != first || store.files[path] != rewritten) __builtin_trap();
+
+  std::string apiUnits[2];
+  for (const bool readEveryStatement : {false, true}) {
+    brimtal::testing::MemorySourceStore apiStore;
+    apiStore.files[path] = text;
+    brimtal::RunOptions apiOptions = options;
+    apiOptions.readEveryStatement = readEveryStatement;
+    brimtal::ConversionRun apiRun(apiStore, host, apiOptions);
+    apiRun.RunToText("src/*.f");
+    const brimtal::UnitParts parts = apiRun.PartsForUnit();
+    apiUnits[readEveryStatement] = brimtal::BuildPascalApiUnit(parts, brimtal::BuildPascalUnit(parts), "lapack").unit.body;
+  }
+  if (apiUnits[0] != apiUnits[1]) __builtin_trap();
   return 0;
 }

@@ -105,9 +105,20 @@ void ConversionRun::RecordUnitRoutine(const std::string& entryName, const std::s
                                       size_t interfaceBegin, size_t implementationBegin) {
   UnitRoutine& routine = unitRoutines_.emplace_back();
   routine.entryName = entryName;
+  routine.isFunction = IsFunction;
+  routine.routineName = IsFunction ? entryName.substr(5) : entryName;
   routine.fullPath = FullPath;
   routine.parameters.reserve(ArgList.Count());
-  for (const auto& entry : ArgList) routine.parameters.push_back({entry.arg.Name, entry.arg.PascalType});
+  for (const auto& entry : ArgList) {
+    const Targ& arg = entry.arg;
+    UnitRoutine::Parameter& parameter = routine.parameters.emplace_back();
+    parameter.name = arg.Name;
+    parameter.pascalType = arg.PascalType;
+    parameter.character = arg.IsCharacter;
+    parameter.procedure = arg.IsProcedure;
+    parameter.assumedLength = arg.IsCharacter && ElementLengthText(arg).substr(0, 4) == "*(*)";
+    if (arg.IsCharacter) parameter.elementLength = CharLength(ElementLengthText(arg));
+  }
   routine.interfaceBegin = interfaceBegin;
   routine.interfaceEnd = InterfaceText.size();
   routine.implementationBegin = implementationBegin;
@@ -115,7 +126,7 @@ void ConversionRun::RecordUnitRoutine(const std::string& entryName, const std::s
 }
 
 UnitParts ConversionRun::PartsForUnit() const {
-  return {options_.target, ArrayTypeList(), InterfaceText, ImplementationText, &unitRoutines_};
+  return {options_.target, ArrayTypeList(), InterfaceText, ImplementationText, &unitRoutines_, library_.name};
 }
 
 std::string FinalMessage(int fileCount) {

@@ -28,6 +28,13 @@ struct RunOptions {
   bool acceptPrefixes = false;
   // Keep what a whole Pascal unit needs (PartsForUnit); a run that writes no unit skips it.
   bool recordUnit = true;
+  // With recordUnit, also read what the API unit needs: each routine's comment lines and
+  // statements, for its arguments' intents and its purpose. A run that writes no API unit
+  // skips that reading.
+  bool recordApi = true;
+  // Reads every routine's statements for the API unit, where a quick look would spare it
+  // (for tests: both ways must give the same unit).
+  bool readEveryStatement = false;
 };
 
 class ConversionRun {

@@ -7,6 +7,7 @@
 #include "converter/export_block.h"
 #include "converter/implicit_types.h"
 #include "converter/kind_constants.h"
+#include "converter/pascal_api_unit.h"
 #include "converter/routine_body_scan.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
@@ -497,7 +498,10 @@ void ConversionRun::ConvertFile(const std::string& FullPath, std::string BareNam
   const size_t interfaceBegin = InterfaceText.size(), implementationBegin = ImplementationText.size();
   InterfaceText += declarations.interfacePart;
   ImplementationText += declarations.implementationPart;
-  if (options_.recordUnit) RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
+  if (options_.recordUnit) {
+    RecordUnitRoutine(entryName, FullPath, interfaceBegin, implementationBegin);
+    if (options_.recordApi) ReadApiFacts(FileText, form, ArgList, unitRoutines_.back(), options_.readEveryStatement);
+  }
 }
 
 }  // namespace brimtal

@@ -26,29 +26,6 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-// N of "charN" (N at least 1), or 0 for any other name.
-unsigned long CharTypeLength(std::string_view type) {
-  if (type.substr(0, 4) != "char" || !IsDigits(type.substr(4)) || type.size() > 12) return 0;
-  return std::stoul(std::string(type.substr(4)));
-}
-
-// An array type's name read back: "ary" [dimensions] element.
-struct ArrayType {
-  unsigned long dimensions = 0;  // 0: not an array type name
-  std::string_view element;
-};
-
-ArrayType ReadArrayType(std::string_view name) {
-  if (name.substr(0, 3) != "ary") return {};
-  size_t digits = 3;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  const std::string_view count = name.substr(3, digits - 3);
-  if (count.size() > 2) return {};
-  ArrayType array{count.empty() ? 1ul : std::stoul(std::string(count)), name.substr(digits)};
-  if (array.dimensions == 0 || array.element.empty()) return {};
-  return array;
-}
-
 class TypeSection {
  public:
   TypeSection(OutputTarget target, std::string_view arrayTypeList) {
@@ -81,7 +58,8 @@ class TypeSection {
     text += kRecordTypes;
     for (unsigned long length : charLengths_) {
       const std::string n = std::to_string(length);
-      text += "  char" + n + " = array[1.." + n + "] of char;\r\n";
+      // Fortran's CHARACTER is one byte: AnsiChar, not the two-byte char of Delphi 2009.
+      text += "  char" + n + " = array[1.." + n + "] of AnsiChar;\r\n";
     }
     for (const auto& [name, array] : arrayOrder_) {
       text += "  ";
@@ -89,7 +67,7 @@ class TypeSection {
       text += " = array[0..0";
       for (unsigned long i = 1; i < array.dimensions; ++i) text += ", 0..0";
       text += "] of ";
-      text += array.element;
+      text += array.element == "char" ? std::string_view("AnsiChar") : array.element;
       text += ";\r\n";
     }
     return text;
@@ -120,6 +98,22 @@ std::string_view After(std::string_view text, std::string_view firstLine) {
 
 }  // namespace
 
+unsigned long CharTypeLength(std::string_view type) {
+  if (type.substr(0, 4) != "char" || !IsDigits(type.substr(4)) || type.size() > 12) return 0;
+  return std::stoul(std::string(type.substr(4)));
+}
+
+ArrayType ReadArrayType(std::string_view name) {
+  if (name.substr(0, 3) != "ary") return {};
+  size_t digits = 3;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  const std::string_view count = name.substr(3, digits - 3);
+  if (count.size() > 2) return {};
+  ArrayType array{count.empty() ? 1ul : std::stoul(std::string(count)), name.substr(digits)};
+  if (array.dimensions == 0 || array.element.empty()) return {};
+  return array;
+}
+
 std::string PascalUnit::Heading(std::string_view unitName) const {
   std::string heading = "unit ";
   heading += unitName;
@@ -141,10 +135,12 @@ PascalUnit BuildPascalUnit(const UnitParts& parts) {
   interface.reserve(parts.interfaceText.size());
   implementation.reserve(parts.implementationText.size());
   size_t interfaceCopied = 0, implementationCopied = 0;
-  for (const UnitRoutine& routine : routines) {
+  for (size_t index = 0; index < routines.size(); ++index) {
+    const UnitRoutine& routine = routines[index];
     const std::string reason = WhyLeftOut(routine, types);
     if (reason.empty()) {
       for (const UnitRoutine::Parameter& parameter : routine.parameters) types.NoteUse(parameter.pascalType);
+      unit.declaredRoutines.push_back(index);
       continue;
     }
     interface.append(parts.interfaceText.substr(interfaceCopied, routine.interfaceBegin - interfaceCopied));

@@ -34,6 +34,9 @@ TEST_F(BrimtalCli, BadUsageExitsWithTwo) {
       {{"--patterns-file", "missing.txt"}, "missing.txt"},
       {{"--output"}, "--output"},
       {{"--unit", "my-lapack.pas", "x/*.f"}, "my-lapack.pas"},
+      {{"--api-unit", "lapack_api.pas", "x/*.f"}, "--api-unit needs --unit"},
+      {{"--unit", "lapack.pas", "--api-unit", "api-lapack.pas", "x/*.f"}, "api-lapack.pas"},
+      {{"--unit", "out/lapack.pas", "--api-unit", "LAPACK.pp", "x/*.f"}, "name the same unit: LAPACK"},
   };
   folder.Write("patterns.txt", "x/*.f\n");
   for (const Case& c : cases) {
@@ -102,6 +105,27 @@ TEST_F(BrimtalCli, UnitBesideAnUnchangedResultText) {
   EXPECT_EQ(unwritable.exitStatus, 3);
   EXPECT_EQ(unwritable.out, "");
   EXPECT_EQ(unwritable.err.substr(unwritable.err.find("brimtal: ")), "brimtal: taken.pas: Is a directory\n");
+}
+
+TEST_F(BrimtalCli, ApiUnitBesideAnUnchangedUnitAndResultText) {
+  TempFolder other;
+  CopyTree(kExamples, other / "fortran");
+  // An input the routine assigns is declared var, and the run says so.
+  folder.Write("fortran/vsum.f", "      SUBROUTINE VSUM(N, S)\n*  N  (input) INTEGER\n*  S  (output) DOUBLE PRECISION\n"
+                                 "      INTEGER N\n      DOUBLE PRECISION S\n      S = N\n      N = 0\n      END\n");
+  other.Write("fortran/vsum.f", folder.Read("fortran/vsum.f"));
+  ProgramResult plain = RunProgram(kProgram, {"--unit", "lapack.pas", "fortran/*.f"}, other.Path());
+  ProgramResult withApi = Run({"--unit", "lapack.pas", "--api-unit", "lapack_api.pas", "fortran/*.f"});
+  EXPECT_EQ(withApi.exitStatus, plain.exitStatus);
+  EXPECT_EQ(withApi.out, plain.out);
+  EXPECT_EQ(withApi.err, kErrorLine + "VSUM : N document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9"
+                                      " en var (fortran/vsum.f)\n" + kFinal);
+  EXPECT_EQ(folder.Read("lapack.pas"), other.Read("lapack.pas"));
+  const std::string api = folder.Read("lapack_api.pas");
+  EXPECT_EQ(api.rfind("unit lapack_api;\r\n", 0), 0u);
+  EXPECT_NE(api.find("\r\nuses\r\n  lapack;\r\n"), std::string::npos);
+  EXPECT_NE(api.find("\r\nprocedure VSUM(var N: integer; out S: double);\r\n"), std::string::npos);
+  EXPECT_EQ(api.substr(api.size() - 6), "end.\r\n");
 }
 
 TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {

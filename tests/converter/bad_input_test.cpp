@@ -89,6 +89,12 @@ const std::vector<Hostile> kHostileSources = {
     {"non-ASCII bytes in names and comments", "caf\xE9.f",
      [] { return std::string("* Donn\xE9" "es \xE0 la fran\xE7" "aise\n      SUBROUTINE CAF\xE9(N\xC9, M)\n      INTEGER N\xC9, M\n      END\n"); },
      Outcome::Converted},
+    {"a READ of brackets nested 100,000 deep, read for the API unit", "deep.f",
+     [] {
+       return "      SUBROUTINE DEEP(N)\n*  N  (input) INTEGER\n      INTEGER N\n" +
+              FixedForm("READ(5,*) " + Repeat("(", 100000) + "N" + Repeat(")", 100000)) + "      END\n";
+     },
+     Outcome::Converted},
     {"a header the tool does not take", "rec.f", [] { return std::string("      RECURSIVE SUBROUTINE REC(N)\n      END\n"); },
      Outcome::ErrorLine},
 };

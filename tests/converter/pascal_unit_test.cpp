@@ -32,7 +32,7 @@ struct CraftedRun {
     routine.implementationEnd = implementationText.size();
   }
   PascalUnit Build(std::string_view arrayTypeList, OutputTarget target = OutputTarget::Default) const {
-    return BuildPascalUnit({target, arrayTypeList, interfaceText, implementationText, &routines});
+    return BuildPascalUnit({target, arrayTypeList, interfaceText, implementationText, &routines, "lapacklib.dll"});
   }
 };
 
@@ -52,13 +52,13 @@ TEST(PascalUnit, LayoutAndTypeSection) {
             "type\r\n"
             "  TComplex = record re, im: single; end;\r\n"
             "  TDoubleComplex = record re, im: double; end;\r\n"
-            "  char6 = array[1..6] of char;\r\n"
-            "  char8 = array[1..8] of char;\r\n"
-            "  char256 = array[1..256] of char;\r\n"
+            "  char6 = array[1..6] of AnsiChar;\r\n"
+            "  char8 = array[1..8] of AnsiChar;\r\n"
+            "  char256 = array[1..256] of AnsiChar;\r\n"
             "  arydouble = array[0..0] of double;\r\n"
             "  ary2double = array[0..0, 0..0] of double;\r\n"
             "  arychar8 = array[0..0] of char8;\r\n"
-            "  arychar = array[0..0] of char;\r\n"
+            "  arychar = array[0..0] of AnsiChar;\r\n"
             "  aryTDoubleComplex = array[0..0] of TDoubleComplex;\r\n"
             "A\r\nB\r\n"
             "\r\n"
@@ -116,7 +116,7 @@ TEST(PascalUnit, MadeFromARunKeepsItsTextsAndItsDuplicateComments) {
   EXPECT_NE(text.find("{FUNC_QSUM non repris : type xxx pour RESULT_}\r\n\r\n"), std::string::npos);
   EXPECT_EQ(text.find("procedure FUNC_QSUM"), std::string::npos);
   EXPECT_EQ(text.find("_FUNC_QSUM"), std::string::npos);
-  EXPECT_NE(text.find("  char6 = array[1..6] of char;\r\n  arydouble = array[0..0] of double;\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  char6 = array[1..6] of AnsiChar;\r\n  arydouble = array[0..0] of double;\r\n"), std::string::npos);
   EXPECT_EQ(text.find("aryxxx ="), std::string::npos);
 
   // Everything else is the result text's own: its interface text (the duplicate's comment

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
+#include "converter/pascal_names.h"
 #include "e2e/compiler_view.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
@@ -51,7 +56,8 @@ std::string CompilerDump(const std::string& root, const std::vector<std::string>
 
 std::string ConvertCopy(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work) {
   CopyTree(root, work / "copy");
-  std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt"};
+  std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt",
+                                        "--unit", "lapack.pas", "--api-unit", "lapack_api.pas"};
   for (const std::string& pattern : patterns) arguments.push_back("copy/" + pattern);
   const ProgramResult converted = RunProgram(kProgram, arguments, work.Path());
   EXPECT_LE(converted.exitStatus, 1) << converted.err;
@@ -62,6 +68,164 @@ std::string Listed(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size() && i < 40; ++i) text += lines[i] + "\n";
   return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
+// The arguments each routine of the API unit takes as const, by upper-case routine name, as
+// Fortran names them (a Pascal reserved word loses the "_" the unit gave it).
+std::map<std::string, std::vector<std::string>> ConstArguments(const std::string& apiUnit) {
+  std::map<std::string, std::vector<std::string>> routines;
+  std::istringstream lines(apiUnit.substr(0, apiUnit.find("\r\nimplementation\r\n")));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t open = line.find('(');
+    if ((line.rfind("procedure ", 0) != 0 && line.rfind("function ", 0) != 0) || open == std::string::npos) continue;
+    const std::string routine = Upper(line.substr(line.find(' ') + 1, open - line.find(' ') - 1));
+    std::istringstream parameters(line.substr(open + 1, line.rfind(')') - open - 1));
+    for (std::string parameter; std::getline(parameters, parameter, ';');) {
+      parameter.erase(0, parameter.find_first_not_of(' '));
+      if (parameter.rfind("const ", 0) != 0) continue;
+      std::string name = parameter.substr(6, parameter.find(':') - 6);
+      if (name.back() == '_' && brimtal::IsPascalReservedWord(name.substr(0, name.size() - 1))) name.pop_back();
+      routines[routine].push_back(Upper(name));
+    }
+  }
+  return routines;
+}
+
+// A source's statements as the compiler reads them: the line each begins on, and its text
+// (upper case, continuation lines joined, comment and preprocessor lines left out).
+struct SourceStatement {
+  size_t line = 0;
+  std::string text;
+};
+
+std::vector<SourceStatement> Statements(const std::vector<std::string>& lines, bool freeForm) {
+  std::vector<SourceStatement> statements;
+  bool continues = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = Upper(lines[i]);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '!' || line[first] == '#') continue;
+    if (!freeForm && (line[0] == 'C' || line[0] == '*')) continue;
+    if (freeForm) {
+      const size_t comment = line.find('!');
+      std::string text = line.substr(first, comment == std::string::npos ? std::string::npos : comment - first);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      const bool next = !text.empty() && text.back() == '&';
+      if (next) text.pop_back();
+      if (!text.empty() && text[0] == '&') text.erase(0, 1);
+      if (continues && !statements.empty())
+        statements.back().text += text;
+      else
+        statements.push_back({i, text});
+      continues = next;
+    } else if (line.size() > 5 && line[5] != ' ' && line[5] != '0' && line.substr(0, 5).find_first_not_of(' ') == std::string::npos &&
+               !statements.empty()) {
+      statements.back().text += line.substr(6, 66);
+    } else {
+      statements.push_back({i, line.substr(0, 72)});
+    }
+  }
+  return statements;
+}
+
+// The first words of the statements that stand before a routine's executable statements.
+bool IsSpecification(const std::string& statement) {
+  std::string text = statement.substr(statement.find_first_not_of(' '));
+  for (const char* word : {"INTEGER", "REAL", "DOUBLE", "COMPLEX", "LOGICAL", "CHARACTER", "EXTERNAL", "INTRINSIC",
+                           "PARAMETER", "DIMENSION", "SAVE", "DATA", "COMMON", "EQUIVALENCE", "IMPLICIT", "INCLUDE",
+                           "USE", "INTENT", "TYPE"})
+    if (text.rfind(word, 0) == 0) return true;
+  return false;
+}
+
+// The source with "INTENT(IN) :: names" added at the end of its first routine's specification
+// part, for every name that carries no INTENT yet; how many names that makes.
+size_t WithIntentIn(std::string& source, const std::vector<std::string>& names, bool freeForm) {
+  std::vector<std::string> lines;
+  std::istringstream in(source);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<SourceStatement> statements = Statements(lines, freeForm);
+  size_t executable = 1;
+  std::set<std::string> declared;
+  for (; executable < statements.size() && IsSpecification(statements[executable].text); ++executable) {
+    const std::string& text = statements[executable].text;
+    if (text.find("INTENT") == std::string::npos || text.find("::") == std::string::npos) continue;
+    std::istringstream items(text.substr(text.find("::") + 2));
+    for (std::string item; std::getline(items, item, ',');) {
+      item.erase(0, item.find_first_not_of(' '));
+      declared.insert(item.substr(0, item.find_first_of(" (")));
+    }
+  }
+  if (executable >= statements.size()) return 0;
+  std::vector<std::string> added;
+  std::string line = freeForm ? "INTENT(IN) :: " : "      INTENT(IN) :: ";
+  size_t count = 0;
+  for (const std::string& name : names) {
+    if (declared.count(name)) continue;
+    const std::string piece = (count++ > 0 ? ", " : "") + name;
+    // A fixed-form line holds 72 columns, the "," that goes on in the next one included.
+    if (!freeForm && line.size() + piece.size() > 71) {
+      added.push_back(line + ",");
+      line = "     $ " + name;
+    } else {
+      line += piece;
+    }
+  }
+  if (count == 0) return 0;
+  added.push_back(line);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(statements[executable].line), added.begin(), added.end());
+  source.clear();
+  for (const std::string& kept : lines) source += kept + "\n";
+  return count;
+}
+
+// Every argument the API unit makes const, declared INTENT(IN) in a copy of its routine: the
+// compiler must take each copy without an error, since a routine that wrote into one of them
+// would write into a Pascal constant.
+void ExpectConstArgumentsAreIntentIn(const std::string& root, const std::vector<std::string>& patterns,
+                                     const std::string& setup, size_t leastArguments) {
+  TempFolder work;
+  ConvertCopy(root, patterns, work);
+  const auto consts = ConstArguments(ReadBytes(work / "lapack_api.pas"));
+  std::filesystem::create_directories(work / "checked");
+  size_t files = 0, arguments = 0;
+  for (const std::string& pattern : patterns) {
+    const size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? root : root + "/" + pattern.substr(0, slash);
+    const std::string extension = pattern.substr(pattern.rfind('.'));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (Upper(entry.path().extension().string()) != Upper(extension)) continue;
+      const auto found = consts.find(Upper(entry.path().stem().string()));
+      if (found == consts.end()) continue;
+      std::string source = ReadBytes(entry.path().string());
+      const size_t added = WithIntentIn(source, found->second, extension == ".f90");
+      if (added == 0) continue;
+      arguments += added;
+      // Each copy in a folder of its own: some routines stand in two folders.
+      const std::string copy = work / ("checked/" + std::to_string(++files));
+      std::filesystem::create_directories(copy);
+      testing::WriteBytes(copy + "/" + name, source);
+    }
+  }
+  const ProgramResult checked = RunProgram(
+      "/bin/sh",
+      {"-c", setup + " && find checked -type f | xargs -n 50 -P 2 gfortran -fsyntax-only -w -I. 2>&1 | grep -c 'Error:'; true"},
+      work.Path());
+  EXPECT_EQ(checked.out, "0\n") << "errors, of which the first:\n"
+                                 << RunProgram("/bin/sh",
+                                               {"-c", setup + " && find checked -type f | xargs -n 50 gfortran "
+                                                      "-fsyntax-only -w -I. 2>&1 | grep -B4 'Error:' | head -60"},
+                                               work.Path())
+                                        .out;
+  EXPECT_GE(arguments, leastArguments) << root;
 }
 
 TEST(CompilerCheck, FindsWhatDiffersFromTheCompilersView) {
@@ -116,6 +280,26 @@ TEST(CompilerCheck, FixtureDeclarationsMatchTheCompiler) {
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) fixtures += entry.path().extension() == ".f";
   EXPECT_EQ(static_cast<size_t>(check.routines), fixtures);
   EXPECT_GT(check.arguments, 40);
+}
+
+TEST(CompilerCheck, FixtureConstArgumentsTakeIntentIn) {
+  ExpectConstArgumentsAreIntentIn(kFixtures, {"*.f"}, "true", 8);
+}
+
+TEST(CompilerCheck, LapackConstArgumentsTakeIntentIn) {
+  if (!std::filesystem::is_directory(kCorpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
+  ExpectConstArgumentsAreIntentIn(kCorpus, {"BLAS/SRC/*.f", "SRC/*.f", "INSTALL/*.f"}, "true", 9000);
+}
+
+TEST(CompilerCheck, ModernLapackConstArgumentsTakeIntentIn) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  const std::string modules = "gfortran -c '" + corpus + "/SRC/la_constants.f90' && gfortran -c -cpp '" + corpus +
+                              "/SRC/la_xisnan.F90'";
+  ExpectConstArgumentsAreIntentIn(corpus, {"BLAS/SRC/*.f", "BLAS/SRC/*.f90", "SRC/*.f", "SRC/*.f90", "INSTALL/*.f"},
+                                  modules, 15000);
 }
 
 TEST(CompilerCheck, LapackDeclarationsMatchTheCompiler) {

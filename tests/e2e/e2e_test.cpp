@@ -3,8 +3,10 @@
 // the routines through it and get the right values back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "e2e/pascal_modes.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
 
@@ -12,6 +14,8 @@ namespace brimtal {
 namespace {
 
 using testing::CopyTree;
+using testing::InPascalMode;
+using testing::kPascalModes;
 using testing::ProgramResult;
 using testing::ReadBytes;
 using testing::RunProgram;
@@ -50,30 +54,80 @@ void BuildAndCall(const TempFolder& folder, const std::string& pascalProgram, co
   EXPECT_EQ(calls.out, "ALL OK\n");
 }
 
+// Copies the units and the program into a folder of the mode, each set to that mode.
+std::string InModeFolder(const TempFolder& folder, const std::string& mode, const std::vector<std::string>& sources) {
+  const std::string modeFolder = folder / mode;
+  std::filesystem::create_directories(modeFolder);
+  for (const std::string& source : sources) {
+    const std::filesystem::path path = source.find('/') == std::string::npos ? folder / source : source;
+    WriteBytes(modeFolder + "/" + path.filename().string(), InPascalMode(ReadBytes(path.string()), mode));
+  }
+  return modeFolder;
+}
+
+// Builds the program against the API unit "converted_api" and the unit "converted", once in
+// each Delphi mode, and runs it against the library of the folder.
+void BuildAndCallInBothModes(const TempFolder& folder, const std::string& pascalProgram,
+                             const std::string& fpcOptions = "") {
+  for (const std::string& mode : kPascalModes) {
+    const std::string modeFolder = InModeFolder(
+        folder, mode, {"converted.pas", "converted_api.pas", kHere + "/checks.pas", kHere + "/" + pascalProgram + ".pas"});
+    ProgramResult pascal = Shell("fpc -vew -Fl.. " + fpcOptions + pascalProgram + ".pas", modeFolder);
+    ASSERT_EQ(pascal.exitStatus, 0) << mode << "\n" << pascal.out << pascal.err;
+    ProgramResult calls = Shell("LD_LIBRARY_PATH=.. ./" + pascalProgram, modeFolder);
+    EXPECT_EQ(calls.exitStatus, 0) << mode << "\n" << calls.out << calls.err;
+    EXPECT_EQ(calls.out, "ALL OK\n") << mode;
+  }
+}
+
+// Compiles the API unit and the unit it uses in each Delphi mode.
+void CompileApiUnitInBothModes(const TempFolder& folder, const std::string& what) {
+  for (const std::string& mode : kPascalModes) {
+    const std::string modeFolder = InModeFolder(folder, mode, {"converted.pas", "converted_api.pas"});
+    ProgramResult unit = Shell("fpc -vew converted_api.pas", modeFolder);
+    EXPECT_EQ(unit.exitStatus, 0) << what << ", " << mode << "\n" << unit.out.substr(0, 4000) << unit.err;
+    std::filesystem::remove_all(modeFolder);
+  }
+}
+
+// The lines a run with --api-unit writes for the documented inputs its routines assign.
+size_t AssignedInputLines(const std::string& err) {
+  size_t count = 0;
+  for (size_t at = err.find(" en var ("); at != std::string::npos; at = err.find(" en var (", at + 1)) ++count;
+  return count;
+}
+
 TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
   TempFolder folder;
   CopyTree(kHere + "/fixtures", folder / "src");
-  ProgramResult converted = RunProgram(
-      kProgram, {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas", "src/*.f"},
-      folder.Path());
+  ProgramResult converted = RunProgram(kProgram,
+                                       {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas",
+                                        "--api-unit", "converted_api.pas", "src/*.f"},
+                                       folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+  EXPECT_EQ(converted.err,
+            "APIPDX : CODE document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9 en var (src/apipdx.f)\n"
+            "APIPDX : W document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9 en var (src/apipdx.f)\n");
   ProgramResult library =
       Shell(CompileFixtures("-fPIC") + " && gfortran -shared -o liblapacklib.so *.o", folder.Path());
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   BuildAndCall(folder, "fixture_calls");
+  BuildAndCallInBothModes(folder, "fixture_api_calls");
 }
 
 TEST(DefaultTarget, SourcesAndUnitCompile) {
   TempFolder folder;
   CopyTree(kHere + "/fixtures", folder / "src");
-  ProgramResult converted =
-      RunProgram(kProgram, {"--quiet", "--output", "result.txt", "--unit", "converted.pas", "src/*.f"}, folder.Path());
+  ProgramResult converted = RunProgram(
+      kProgram, {"--quiet", "--output", "result.txt", "--unit", "converted.pas", "--api-unit", "converted_api.pas", "src/*.f"},
+      folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
   ProgramResult objects = Shell(CompileFixtures("-fPIC"), folder.Path());
   EXPECT_EQ(objects.exitStatus, 0) << objects.err;
-  // The default target names a Windows library: the unit compiles, nothing links here.
+  // The default target names a Windows library: the units compile, nothing links here.
   ProgramResult unit = Shell("fpc -vew converted.pas", folder.Path());
   EXPECT_EQ(unit.exitStatus, 0) << unit.out << unit.err;
+  CompileApiUnitInBothModes(folder, "fixtures");
   EXPECT_NE(ReadBytes(folder / "converted.pas").find("external 'lapacklib.dll' name 'FUNC_LSAMEX';"),
             std::string::npos);
 }
@@ -113,12 +167,13 @@ TEST(PascalUnit, ModernLapackUnitCompilesForBothTargets) {
     // Headers the tool does not take yet (RECURSIVE) are error lines: status 1, the unit still whole.
     ProgramResult converted = RunProgram(kProgram,
                                          {"--quiet", "--no-sync", "--target", target, "--output", "result.txt",
-                                          "--unit", "lapack.pas", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f",
-                                          "lapack/INSTALL/*.f"},
+                                          "--unit", "converted.pas", "--api-unit", "converted_api.pas",
+                                          "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
                                          folder.Path());
     EXPECT_LE(converted.exitStatus, 1) << target << "\n" << converted.err.substr(0, 4000);
-    ProgramResult unit = Shell("fpc -vew lapack.pas", folder.Path());
+    ProgramResult unit = Shell("fpc -vew converted.pas", folder.Path());
     EXPECT_EQ(unit.exitStatus, 0) << target << "\n" << unit.out.substr(0, 4000) << unit.err;
+    CompileApiUnitInBothModes(folder, target);
   }
 }
 
@@ -151,10 +206,12 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
   CopyTree(kCorpus, folder / "lapack");
   ProgramResult converted =
       RunProgram(kProgram,
-                 {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas",
-                  "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
+                 {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas", "--api-unit",
+                  "converted_api.pas", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
                  folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+  // LAPACK 3.1 documents 88 arguments of 59 routines as inputs that the routines write into.
+  EXPECT_EQ(AssignedInputLines(converted.err), 88u) << converted.err.substr(0, 4000);
 
   // Each folder into its own objects; every file must compile.
   for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"}) {
@@ -172,6 +229,7 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
       folder.Path());
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   BuildAndCall(folder, "lapack_calls");
+  BuildAndCallInBothModes(folder, "api_calls");
 }
 
 TEST(GnuTarget, ModernLapackBuildsAndCalls) {
@@ -181,15 +239,18 @@ TEST(GnuTarget, ModernLapackBuildsAndCalls) {
   TempFolder folder;
   CopyTree(corpus, folder / "lapack");
   std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt",
-                                        "--unit", "converted.pas"};
+                                        "--unit", "converted.pas", "--api-unit", "converted_api.pas"};
   for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"})
     for (const std::string pattern : {"/*.f", "/*.f90"}) arguments.push_back("lapack/" + part + pattern);
   ProgramResult converted = RunProgram(kProgram, arguments, folder.Path());
-  // Modules hold no routine to export: their two files are the only error lines.
+  // Modules hold no routine to export: their two files are the only error lines; the other lines
+  // name documented inputs that their routines write into.
   EXPECT_EQ(converted.exitStatus, 1);
-  EXPECT_EQ(converted.err,
-            "lapack/SRC/la_constants.f90 : MODULE LA_CONSTANTS\n"
-            "lapack/SRC/la_xisnan.F90 : MODULE LA_XISNAN\n");
+  const std::string errorLines = "lapack/SRC/la_constants.f90 : MODULE LA_CONSTANTS\n"
+                                 "lapack/SRC/la_xisnan.F90 : MODULE LA_XISNAN\n";
+  EXPECT_EQ(converted.err.substr(0, errorLines.size()), errorLines);
+  EXPECT_EQ(AssignedInputLines(converted.err), static_cast<size_t>(std::count(converted.err.begin(), converted.err.end(), '\n')) - 2)
+      << converted.err.substr(0, 4000);
 
   // The modules first, la_xisnan.F90 through the preprocessor; then every folder into its own
   // objects, every file compiling.
@@ -226,6 +287,8 @@ TEST(GnuTarget, ModernLapackBuildsAndCalls) {
   // The *_extended routines call XBLAS, which is not part of LAPACK: their symbols stay
   // undefined in the library, as in a build without XBLAS.
   BuildAndCall(folder, "lapack312_calls", "-k--allow-shlib-undefined ");
+  // LAPACK 3.12 documents the arguments of its level 1 BLAS too: literals pass there.
+  BuildAndCallInBothModes(folder, "api_calls", "-dLAPACK312 -k--allow-shlib-undefined ");
 }
 
 }  // namespace

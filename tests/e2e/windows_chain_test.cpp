@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/pascal_modes.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"
 #include "helpers/wine.h"
@@ -17,6 +18,8 @@ namespace brimtal {
 namespace {
 
 using testing::CopyTree;
+using testing::InPascalMode;
+using testing::kPascalModes;
 using testing::ProgramResult;
 using testing::ReadBytes;
 using testing::RunProgram;
@@ -79,7 +82,8 @@ class WindowsChain : public ::testing::Test {
   }
 
   void Convert(const std::vector<std::string>& patterns) {
-    std::vector<std::string> args = {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas"};
+    std::vector<std::string> args = {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas",
+                                     "--api-unit", "converted_api.pas"};
     args.insert(args.end(), patterns.begin(), patterns.end());
     ProgramResult converted = RunUnderWine(windowsProgram, args, folder.Path());
     ASSERT_EQ(converted.exitStatus, 0) << converted.err;
@@ -89,18 +93,37 @@ class WindowsChain : public ::testing::Test {
   void BuildAndCall(const std::string& pascalProgram) {
     for (const std::string& source : {pascalProgram, std::string("checks")})
       std::filesystem::copy_file(kHere + "/" + source + ".pas", folder / (source + ".pas"));
-    ProgramResult pascal = Shell("fpc -n -Twin64 -Px86_64 -vew '-Fu" + kFpcUnits + "' " + pascalProgram + ".pas",
-                                 folder.Path());
-    ASSERT_EQ(pascal.exitStatus, 0) << pascal.out << pascal.err;
+    BuildAndCallIn(folder.Path(), pascalProgram, "");
+  }
 
-    const std::set<std::string> exported = Exports(Objdump(folder / "lapacklib.dll"));
-    const std::set<std::string> imported = Imports(Objdump(folder / (pascalProgram + ".exe")), "lapacklib.dll");
+  // The same for a program against the API unit "converted_api", once in each Delphi mode,
+  // each in a folder of its own with the library beside the program.
+  void BuildAndCallInBothModes(const std::string& pascalProgram, const std::string& fpcOptions = "") {
+    for (const std::string& mode : kPascalModes) {
+      const std::string modeFolder = folder / mode;
+      std::filesystem::create_directories(modeFolder);
+      for (const std::string& source : {folder / "converted.pas", folder / "converted_api.pas", kHere + "/checks.pas",
+                                        kHere + "/" + pascalProgram + ".pas"})
+        testing::WriteBytes(modeFolder + "/" + std::filesystem::path(source).filename().string(),
+                            InPascalMode(ReadBytes(source), mode));
+      std::filesystem::copy_file(folder / "lapacklib.dll", modeFolder + "/lapacklib.dll");
+      BuildAndCallIn(modeFolder, pascalProgram, fpcOptions);
+    }
+  }
+
+  void BuildAndCallIn(const std::string& where, const std::string& pascalProgram, const std::string& fpcOptions) {
+    ProgramResult pascal = Shell("fpc -n -Twin64 -Px86_64 -vew '-Fu" + kFpcUnits + "' " + fpcOptions + pascalProgram + ".pas",
+                                 where);
+    ASSERT_EQ(pascal.exitStatus, 0) << where << "\n" << pascal.out << pascal.err;
+
+    const std::set<std::string> exported = Exports(Objdump(where + "/lapacklib.dll"));
+    const std::set<std::string> imported = Imports(Objdump(where + "/" + pascalProgram + ".exe"), "lapacklib.dll");
     EXPECT_FALSE(imported.empty()) << "the program imports nothing from lapacklib.dll";
     for (const std::string& name : imported) EXPECT_TRUE(exported.count(name)) << name << " is not exported";
 
-    ProgramResult calls = RunUnderWine(folder / (pascalProgram + ".exe"), {}, folder.Path());
-    EXPECT_EQ(calls.exitStatus, 0) << calls.out << calls.err;
-    EXPECT_EQ(calls.out, "ALL OK\r\n");
+    ProgramResult calls = RunUnderWine(where + "/" + pascalProgram + ".exe", {}, where);
+    EXPECT_EQ(calls.exitStatus, 0) << where << "\n" << calls.out << calls.err;
+    EXPECT_EQ(calls.out, "ALL OK\r\n") << where;
   }
 
   std::string windowsProgram;
@@ -129,6 +152,7 @@ TEST_F(WindowsChain, FixturesBuildIntoADllThatAWin64ProgramCalls) {
   }
   EXPECT_EQ(Exports(dump).size(), entries);
   BuildAndCall("fixture_calls");
+  BuildAndCallInBothModes("fixture_api_calls");
 }
 
 TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
@@ -151,6 +175,7 @@ TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
       folder.Path());
   ASSERT_EQ(library.exitStatus, 0) << library.err.substr(0, 4000);
   BuildAndCall("lapack_calls");
+  BuildAndCallInBothModes("api_calls");
 }
 
 }  // namespace

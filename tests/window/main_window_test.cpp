@@ -19,6 +19,7 @@
 #include "app/brimtal_f/cp1252.h"
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
+#include "converter/pascal_api_unit.h"
 #include "converter/source_store.h"
 #include "support/file_system.h"
 #include "helpers/memory_source_store.h"
@@ -242,8 +243,14 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   ConversionRun run(store, host);
   run.RunToText(folder / "fortran/*.f");
   const std::string saved = testing::ReadBytes(folder / "lapack.pas");
-  EXPECT_EQ(saved, BuildPascalUnit(run.PartsForUnit()).Text("lapack"));
+  const UnitParts parts = run.PartsForUnit();
+  const PascalUnit unit = BuildPascalUnit(parts);
+  EXPECT_EQ(saved, unit.Text("lapack"));
   EXPECT_EQ(saved.rfind("unit lapack;\r\n", 0), 0u);
+  // Its API unit beside it, named after it.
+  const std::string api = testing::ReadBytes(folder / "lapack_api.pas");
+  EXPECT_EQ(api, BuildPascalApiUnit(parts, unit, "lapack").unit.Text("lapack_api"));
+  EXPECT_NE(api.find("\r\nuses\r\n  lapack;\r\n"), std::string::npos);
 
   // A run that ends on a file error leaves no unit to save, and no source changed: the files
   // before and after the one that cannot be written are not rewritten either.
@@ -273,6 +280,24 @@ TEST_F(WindowRun, NamesTheRoutinesLeftOutOfTheUnit) {
             (std::vector<QString>{QString::fromStdString("Routines non reprises dans l'unit\u00e9 :\nFUNC_QSUM non repris : "
                                                          "type xxx pour RESULT_ (" + folder / "fortran/qsum.f)")}));
   EXPECT_NE(testing::ReadBytes(folder / "lapack.pas").find("{FUNC_QSUM non repris : type xxx pour RESULT_}"),
+            std::string::npos);
+}
+
+TEST_F(WindowRun, NamesTheDocumentedInputsTheRoutinesAssign) {
+  folder.Write("fortran/vsum.f", "      SUBROUTINE VSUM(N, S)\n*  N  (input) INTEGER\n      INTEGER N\n"
+                                 "      DOUBLE PRECISION S\n      N = 0\n      END\n");
+  TFbrimtal_F form(boxes);
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  boxes.messages.clear();
+  boxes.savePath = QString::fromStdString(folder / "lapack.pas");
+  form.BtUnite->click();
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(boxes.messages,
+            (std::vector<QString>{QString::fromStdString(
+                "Entr\u00e9es document\u00e9es que leur routine affecte, pass\u00e9es en var dans " + folder / "lapack_api.pas" +
+                " :\nVSUM : N (" + folder / "fortran/vsum.f)")}));
+  EXPECT_NE(testing::ReadBytes(folder / "lapack_api.pas").find("procedure VSUM(var N: integer; var S: double);"),
             std::string::npos);
 }
 

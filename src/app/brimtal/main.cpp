@@ -11,12 +11,14 @@
 #include "app/brimtal/console.h"
 #include "app/brimtal/terminal_host.h"
 #include "converter/conversion_run.h"
+#include "converter/pascal_api_unit.h"
 #include "converter/pascal_unit.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
 #include "support/file_system.h"
 #include "support/file_text.h"
 #include "support/support_session.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -51,10 +53,19 @@ bool ReadPatternsFile(const std::string& path, std::string& patternText, std::st
 
 // What the command line asks for.
 struct Options {
-  std::string stopName, outputPath, unitPath, patternsFile, target = "default", libraryName;
+  std::string stopName, outputPath, unitPath, apiUnitPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
   bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false;
 };
+
+CLI::Validator UnitName() {
+  return CLI::Validator(
+      [](const std::string& path) {
+        return brimtal::UnitNameOfPath(path).empty() ? "the base name of " + path + " is no Pascal unit name"
+                                                      : std::string();
+      },
+      "", "UNIT NAME");
+}
 
 void DeclareOptions(CLI::App& app, Options& options) {
   app.add_option("--stop", options.stopName,
@@ -66,10 +77,12 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "Also write a whole Pascal unit named after FILE (lapack.pas: unit lapack) that a Pascal "
                  "compiler takes as it stands")
       ->option_text("FILE")
-      ->check([](const std::string& path) {
-        return brimtal::UnitNameOfPath(path).empty() ? "the base name of " + path + " is no Pascal unit name"
-                                                      : std::string();
-      });
+      ->check(UnitName());
+  app.add_option("--api-unit", options.apiUnitPath,
+                 "With --unit, also write a unit named after FILE that uses it and declares each routine under its "
+                 "Fortran name with Pascal's conventions: const inputs, out outputs, open arrays, functions")
+      ->option_text("FILE")
+      ->check(UnitName());
   app.add_flag("--dry-run", options.dryRun, "Do everything but rewrite the source files");
   app.add_flag("--quiet", options.quiet, "No progress line and no final count");
   app.add_flag("--no-sync", options.noSync,
@@ -97,6 +110,12 @@ std::optional<int> ParseCommandLine(CLI::App& app, const Options& options, int a
   try {
     app.parse(argc, argv);
     if (options.patterns.empty() && options.patternsFile.empty()) throw CLI::ValidationError("no pattern given");
+    if (!options.apiUnitPath.empty() && options.unitPath.empty())
+      throw CLI::ValidationError("--api-unit needs --unit: the API unit uses the unit that --unit writes");
+    if (!options.apiUnitPath.empty() &&
+        brimtal::SameTextAscii(brimtal::UnitNameOfPath(options.apiUnitPath), brimtal::UnitNameOfPath(options.unitPath)))
+      throw CLI::ValidationError("--api-unit and --unit name the same unit: " +
+                                 brimtal::UnitNameOfPath(options.apiUnitPath));
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kExitComplete;
@@ -123,9 +142,19 @@ bool PatternText(const Options& options, std::string& patternText, std::string& 
 // The unit first, when asked for: a run that ends on a file error writes no result text.
 void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host, const Options& options) {
   if (!options.unitPath.empty()) {
-    const brimtal::PascalUnit unit = brimtal::BuildPascalUnit(run.PartsForUnit());
+    const brimtal::UnitParts parts = run.PartsForUnit();
+    const brimtal::PascalUnit unit = brimtal::BuildPascalUnit(parts);
     for (const std::string& line : unit.leftOut) host.PrintLine(line);
     brimtal::WritePascalUnit(unit, options.unitPath);
+    if (!options.apiUnitPath.empty()) {
+      const brimtal::PascalApiUnit api =
+          brimtal::BuildPascalApiUnit(parts, unit, brimtal::UnitNameOfPath(options.unitPath));
+      for (const brimtal::PascalApiUnit::AssignedInput& input : api.assignedInputs)
+        host.PrintLine(input.routine + " : " + input.argument +
+                       " document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9 en var (" +
+                       input.fullPath + ")");
+      brimtal::WritePascalUnit(api.unit, options.apiUnitPath);
+    }
   }
   const std::vector<std::string_view> result = run.ResultPieces();
   if (!options.outputPath.empty()) {
@@ -150,6 +179,7 @@ int Convert(const Options& options, const std::string& patternText) {
   runOptions.libraryName = options.libraryName;
   runOptions.acceptPrefixes = options.acceptPrefixes;
   runOptions.recordUnit = !options.unitPath.empty();
+  runOptions.recordApi = !options.apiUnitPath.empty();
   brimtal::ConversionRun run(store, host, runOptions);
 
   try {

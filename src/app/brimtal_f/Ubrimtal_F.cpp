@@ -16,6 +16,7 @@
 #include "app/brimtal_f/cp1252.h"
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
+#include "converter/pascal_api_unit.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
@@ -104,7 +105,8 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible->addItem(QStringLiteral("Windows"));
   CbCible->addItem(QStringLiteral("GNU (gfortran)"));
   CbCible->setToolTip(QStringLiteral("Compilateur de la biblioth\u00e8que"));
-  BtUnite->setToolTip(QStringLiteral("Une unit\u00e9 Pascal compl\u00e8te, pr\u00eate \u00e0 compiler"));
+  BtUnite->setToolTip(QStringLiteral("Une unit\u00e9 Pascal compl\u00e8te, pr\u00eate \u00e0 compiler, et \u00e0 "
+                                     "c\u00f4t\u00e9 son unit\u00e9 d'appels aux conventions de Pascal (NOM_api.pas)"));
   BtUnite->setEnabled(false);
   CkPrefixes->setToolTip(QStringLiteral("En-t\u00eates RECURSIVE, PURE, IMPURE, ELEMENTAL et RESULT(nom)"));
 
@@ -183,7 +185,9 @@ void TFbrimtal_F::GOClick() {
     const QString result = DecodeCp1252(run.RunToText(patternText));
     QGuiApplication::clipboard()->setText(result);
     MmRes->setPlainText(QString(result).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    lastUnit_ = BuildPascalUnit(run.PartsForUnit());
+    const UnitParts parts = run.PartsForUnit();
+    lastUnit_ = BuildPascalUnit(parts);
+    lastApi_ = {parts.target, std::string(parts.libraryName), *parts.routines};
     BtUnite->setEnabled(true);
     boxes_.ShowMessage(this, DecodeCp1252(FinalMessage(run.FileCount)));
   } catch (const FileError& error) {
@@ -207,16 +211,31 @@ void TFbrimtal_F::BtUniteClick() {
     boxes_.ShowError(this, QStringLiteral("Le nom de ce fichier ne peut pas nommer une unit\u00e9 Pascal : ") + chosen);
     return;
   }
+  const std::string apiPath = ApiUnitPathBeside(path);
+  UnitParts parts;
+  parts.target = lastApi_.target;
+  parts.libraryName = lastApi_.libraryName;
+  parts.routines = &lastApi_.routines;
+  const PascalApiUnit api = BuildPascalApiUnit(parts, *lastUnit_, UnitNameOfPath(path));
   try {
     WritePascalUnit(*lastUnit_, path);
+    WritePascalUnit(api.unit, apiPath);
   } catch (const FileError& error) {
     boxes_.ShowError(this, QString::fromLocal8Bit(error.what()));
     return;
   }
-  if (lastUnit_->leftOut.empty()) return;
-  QString text = QStringLiteral("Routines non reprises dans l'unit\u00e9 :");
-  for (const std::string& line : lastUnit_->leftOut) text += "\n" + DecodeCp1252(line);
-  boxes_.ShowMessage(this, text);
+  if (!lastUnit_->leftOut.empty()) {
+    QString text = QStringLiteral("Routines non reprises dans l'unit\u00e9 :");
+    for (const std::string& line : lastUnit_->leftOut) text += "\n" + DecodeCp1252(line);
+    boxes_.ShowMessage(this, text);
+  }
+  if (!api.assignedInputs.empty()) {
+    QString text = QStringLiteral("Entr\u00e9es document\u00e9es que leur routine affecte, pass\u00e9es en var dans ") +
+                   QFile::decodeName(QByteArray::fromStdString(apiPath)) + QStringLiteral(" :");
+    for (const PascalApiUnit::AssignedInput& input : api.assignedInputs)
+      text += "\n" + DecodeCp1252(input.routine + " : " + input.argument + " (" + input.fullPath + ")");
+    boxes_.ShowMessage(this, text);
+  }
 }
 
 }  // namespace brimtal

@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "converter/pascal_unit.h"
+
+#include <string>
+#include <vector>
 #include "support_qt/anchored_layout.h"
 
 class QCheckBox;
@@ -30,7 +33,8 @@ class TFbrimtal_F : public QWidget {
   // A run over the patterns of MmSrcs. Does nothing while a run is in progress.
   void GOClick();
   bool Running() const { return running_; }
-  // Saves the whole Pascal unit of the last complete run where the person chooses.
+  // Saves the whole Pascal unit of the last complete run where the person chooses, and its
+  // API unit beside it ("lapack.pas", "lapack_api.pas").
   void BtUniteClick();
 
   static constexpr QPoint kDesignedPosition{351, 114};
@@ -64,6 +68,13 @@ class TFbrimtal_F : public QWidget {
   bool running_ = false;
   bool closeRequested_ = false;
   std::optional<PascalUnit> lastUnit_;
+  // What the API unit of the last run is made of; it is named after the unit when saved.
+  struct ApiSource {
+    OutputTarget target = OutputTarget::Default;
+    std::string libraryName;
+    std::vector<UnitRoutine> routines;
+  };
+  ApiSource lastApi_;
 };
 
 }  // namespace brimtal
