@@ -86,7 +86,7 @@ void ArgTable::SetArg(std::string_view name, std::string_view type, std::string_
     entry.key = std::move(newKey);
     const std::string_view stored = entry.key;
     SetField(entry.arg.Name, stored);
-    if (IsPascalReservedWord(stored)) SetField(entry.arg.Name, entry.key + "_");
+    if (TakesPascalSuffix(stored)) SetField(entry.arg.Name, entry.key + "_");
     tags_.push_back(KeyTag(stored));
     lengthsByFirst_[FirstSlot(stored)] |= LengthBit(stored);
     if (entries_.size() == kIndexedFrom) {

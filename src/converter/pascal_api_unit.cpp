@@ -51,6 +51,7 @@ enum class Passing {
 
 struct ApiParameter {
   const UnitRoutine::Parameter* raw = nullptr;
+  std::string name;  // the raw name, or more "_" after it where it would hide a name the routine uses
   Passing passing = Passing::Var;
   std::string_view element;  // of an open array
 };
@@ -94,7 +95,7 @@ bool HasLocal(Passing passing) {
 void AppendPointerType(std::string& out, std::string_view arrayType) { out.append("__P").append(arrayType); }
 
 void AppendDeclaration(std::string& out, const ApiParameter& api) {
-  const std::string& name = api.raw->name;
+  const std::string& name = api.name;
   const std::string& type = api.raw->pascalType;
   switch (api.passing) {
     case Passing::Procedure:
@@ -123,7 +124,7 @@ void AppendDeclaration(std::string& out, const ApiParameter& api) {
 }
 
 void AppendLocal(std::string& out, const ApiParameter& api) {
-  out.append("  _").append(api.raw->name).append(": ");
+  out.append("  _").append(api.name).append(": ");
   if (api.passing == Passing::CharCopy)
     out.append("char");
   else if (api.passing == Passing::TextWithLength)
@@ -134,7 +135,7 @@ void AppendLocal(std::string& out, const ApiParameter& api) {
 }
 
 void AppendCopy(std::string& out, const ApiParameter& api) {
-  const std::string& name = api.raw->name;
+  const std::string& name = api.name;
   switch (api.passing) {
     case Passing::ValueCopy:
       out.append("  _").append(name).append(" := ").append(name).append(";\r\n");
@@ -156,7 +157,7 @@ void AppendCopy(std::string& out, const ApiParameter& api) {
 }
 
 void AppendArgument(std::string& out, const ApiParameter& api) {
-  const std::string& name = api.raw->name;
+  const std::string& name = api.name;
   switch (api.passing) {
     case Passing::OpenArray:
       AppendPointerType(out, api.raw->pascalType);
@@ -183,7 +184,7 @@ void AppendHiddenLength(std::string& out, const ApiParameter& api) {
   if (api.passing == Passing::Procedure || api.passing == Passing::OpenArray) {
     out.append(raw.elementLength.empty() ? std::string_view("1") : std::string_view(raw.elementLength));
   } else if (api.passing == Passing::TextWithLength) {
-    out.append("Length(_").append(raw.name).append(")");
+    out.append("Length(_").append(api.name).append(")");
   } else {
     out.append("length(");
     AppendArgument(out, api);
@@ -195,11 +196,41 @@ void AppendHiddenLength(std::string& out, const ApiParameter& api) {
 void AppendExternalParameter(std::string& out, const ApiParameter& api) {
   const UnitRoutine::Parameter& raw = *api.raw;
   if (api.passing == Passing::Procedure)
-    out.append(raw.name).append(":pointer");
+    out.append(api.name).append(":pointer");
   else if (api.passing == Passing::TextWithLength)
-    out.append(raw.name).append(":PAnsiChar");
+    out.append(api.name).append(":PAnsiChar");
   else
-    out.append("var ").append(raw.name).append(":").append(raw.pascalType);
+    out.append("var ").append(api.name).append(":").append(raw.pascalType);
+}
+
+// A parameter must not hide a name that its routine's own text uses: Result, the routines
+// and types its copies and calls name, the raw unit. Such a one gets "_" after its name, as a
+// reserved word does, as many as make it unlike every other name there.
+void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName) {
+  std::vector<std::string_view> used = {"LENGTH",  "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR",
+                                        "ANSICHAR", "ANSISTRING", "NATIVEINT", "POINTER", rawUnitName};
+  if (routine.isFunction) {
+    used.push_back("RESULT");
+    used.push_back("RESULT_");  // the result's own parameter where the library is called directly
+  }
+  for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
+  for (const ApiParameter& api : parameters) used.push_back(api.element);
+  const auto hides = [&](std::string_view name, size_t self) {
+    for (std::string_view word : used)
+      if (SameTextAscii(name, word)) return true;
+    for (size_t i = 0; i < parameters.size(); ++i)
+      if (i != self && SameTextAscii(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
+    return false;
+  };
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    std::string name = parameters[i].raw->name;
+    if (hides(name, i)) {
+      // Unlike its raw name too, whose parameter it stands for.
+      do name += '_';
+      while (hides(name, i));
+    }
+    parameters[i].name = std::move(name);
+  }
 }
 
 struct BuildState {
@@ -219,6 +250,8 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     state.padCopy |= api.passing == Passing::PaddedCopy;
     if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
   }
+
+  NameParameters(parameters, routine, rawUnitName);
 
   std::string& declarations = state.declarations;
   if (!routine.summary.empty()) declarations.append("/// <summary>").append(XmlText(routine.summary)).append("</summary>\r\n");
@@ -246,7 +279,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     for (size_t i = 0; i < parameters.size(); ++i) {
       if (result || i > 0) body += ';';
       AppendExternalParameter(body, parameters[i]);
-      if (parameters[i].raw->character) lengths.append(",l__").append(parameters[i].raw->name);
+      if (parameters[i].raw->character) lengths.append(",l__").append(parameters[i].name);
     }
     if (!lengths.empty()) body.append(";").append(lengths, 1, std::string::npos).append(":NativeInt");
     body.append(");cdecl; external '").append(parts.libraryName).append("' name '").append(symbol).append("';\r\n");

@@ -45,4 +45,6 @@ bool IsPascalReservedWord(std::string_view name) {
   return std::binary_search(kReservedWords.begin(), kReservedWords.end(), std::string_view(upper, name.size()));
 }
 
+bool TakesPascalSuffix(std::string_view name) { return SameTextAscii(name, "LENGTH") || IsPascalReservedWord(name); }
+
 }  // namespace brimtal

@@ -69,17 +69,18 @@ TEST_F(ArgTableTest, CharacterArguments) {
 }
 
 TEST_F(ArgTableTest, ReservedWordsGetAnUnderscoreOnThePascalSide) {
-  for (const char* name : {"ARRAY", "type", "IN", "End", "string", "OUT"}) args.SetArg(name, "", "", mapper);
-  for (const char* name : {"TYPES", "ARR", "INFO", "RESULT_"}) args.SetArg(name, "", "", mapper);
+  // LENGTH too: a wrapper passes CHARACTER lengths with length(...), which it would hide.
+  for (const char* name : {"ARRAY", "type", "IN", "End", "string", "OUT", "Length"}) args.SetArg(name, "", "", mapper);
+  for (const char* name : {"TYPES", "ARR", "INFO", "RESULT_", "LENGTHS", "LEN"}) args.SetArg(name, "", "", mapper);
   std::vector<std::string> keys, names;
   for (const auto& entry : args) {
     keys.push_back(entry.key);
     names.push_back(entry.arg.Name);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"ARRAY", "TYPE", "IN", "END", "STRING", "OUT", "TYPES", "ARR", "INFO",
-                                            "RESULT_"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"ARRAY_", "TYPE_", "IN_", "END_", "STRING_", "OUT_", "TYPES", "ARR",
-                                             "INFO", "RESULT_"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ARRAY", "TYPE", "IN", "END", "STRING", "OUT", "LENGTH", "TYPES", "ARR",
+                                            "INFO", "RESULT_", "LENGTHS", "LEN"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ARRAY_", "TYPE_", "IN_", "END_", "STRING_", "OUT_", "LENGTH_", "TYPES",
+                                             "ARR", "INFO", "RESULT_", "LENGTHS", "LEN"}));
 }
 
 TEST(PascalNames, ReservedWordsIgnoreCase) {

@@ -243,6 +243,48 @@ TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
       << text;
 }
 
+TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
+  // Pascal ignores letter case: a parameter CHAR hides the type char that a copy is declared
+  // with, SETSTRING the routine SetString, LAPACK the raw unit, RESULT a function's Result.
+  ApiRun run;
+  run.store.files["src/hide.f"] =
+      "      DOUBLE PRECISION FUNCTION HIDE( CHAR, SETSTRING, LAPACK, RESULT,\n"
+      "     $                                CHAR_, INTEGER, NAME, N )\n"
+      "*  CHAR      (input) CHARACTER\n"
+      "*  SETSTRING (input) CHARACTER*3\n"
+      "*  LAPACK    (input) INTEGER\n"
+      "*  RESULT    (output) INTEGER\n"
+      "*  CHAR_     (input) INTEGER\n"
+      "*  INTEGER   (input) INTEGER\n"
+      "*  NAME      (input) CHARACTER*(*)\n"
+      "*  N         (input) INTEGER\n"
+      "      CHARACTER CHAR\n"
+      "      CHARACTER*3 SETSTRING\n"
+      "      CHARACTER*(*) NAME\n"
+      "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n"
+      "      RESULT = 0\n"
+      "      END\n";
+  run.store.files["src/plain.f"] =
+      "      SUBROUTINE PLAIN( RESULT, N )\n"
+      "*  RESULT  (output) INTEGER\n"
+      "*  N       (input) INTEGER\n"
+      "      INTEGER RESULT, N\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  const std::string& text = api.unit.body;
+  EXPECT_EQ(Heading(api, "HIDE"),
+            "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
+            "out RESULT__: integer; const CHAR_: integer; const INTEGER_: integer; const NAME: AnsiString; "
+            "const N: integer): double;");
+  for (const char* piece : {"  _CHAR__: char;\r\n", "  _SETSTRING_: char3;\r\n", "  _INTEGER_: integer;\r\n",
+                            "  _CHAR__ := char(CHAR__);\r\n", "  __PadCopy(SETSTRING_, _SETSTRING_, SizeOf(_SETSTRING_));\r\n",
+                            "  __FUNC_HIDE(Result, _CHAR__, _SETSTRING_, _LAPACK_, RESULT__, _CHAR_, _INTEGER_, "
+                            "PAnsiChar(_NAME), _N, length(_CHAR__), length(_SETSTRING_), Length(_NAME));\r\n"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  // Where nothing is hidden, the names stay: a procedure has no Result.
+  EXPECT_EQ(Heading(api, "PLAIN"), "procedure PLAIN(out RESULT: integer; const N: integer);");
+}
+
 TEST(PascalApiUnit, OnlyTheRoutinesTheUnitDeclares) {
   ApiRun run;
   run.store.files["src/qsum.f"] = "      REAL*16 FUNCTION QSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";

@@ -77,7 +77,7 @@ std::string Upper(std::string text) {
 }
 
 // The arguments each routine of the API unit takes as const, by upper-case routine name, as
-// Fortran names them (a Pascal reserved word loses the "_" the unit gave it).
+// Fortran names them (a Pascal reserved word, or LENGTH, loses the "_" the unit gave it).
 std::map<std::string, std::vector<std::string>> ConstArguments(const std::string& apiUnit) {
   std::map<std::string, std::vector<std::string>> routines;
   std::istringstream lines(apiUnit.substr(0, apiUnit.find("\r\nimplementation\r\n")));
@@ -90,7 +90,7 @@ std::map<std::string, std::vector<std::string>> ConstArguments(const std::string
       parameter.erase(0, parameter.find_first_not_of(' '));
       if (parameter.rfind("const ", 0) != 0) continue;
       std::string name = parameter.substr(6, parameter.find(':') - 6);
-      if (name.back() == '_' && brimtal::IsPascalReservedWord(name.substr(0, name.size() - 1))) name.pop_back();
+      if (name.back() == '_' && brimtal::TakesPascalSuffix(name.substr(0, name.size() - 1))) name.pop_back();
       routines[routine].push_back(Upper(name));
     }
   }

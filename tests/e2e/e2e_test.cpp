@@ -157,6 +157,54 @@ TEST(PascalUnit, CompilesWithTheRoutinesItLeavesOut) {
   }
 }
 
+TEST(PascalUnit, ArgumentsNamedAsWhatTheUnitsCallCompile) {
+  // Pascal ignores letter case: an argument named LENGTH, CHAR, SIZEOF, SETSTRING, PANSICHAR,
+  // INTEGER, RESULT or as the raw unit would hide the function, type or unit the units' own
+  // code names beside it.
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "src");
+  WriteBytes(folder / "src/hidea.f",
+             "      SUBROUTINE HIDEA( LENGTH, CHAR, SIZEOF, N, RESULT, PANSICHAR,\n"
+             "     $                  CONVERTED, INTEGER, A )\n"
+             "      CHARACTER*(*) LENGTH\n"
+             "      CHARACTER CHAR\n"
+             "      CHARACTER*6 SIZEOF\n"
+             "      INTEGER N, RESULT, PANSICHAR, CONVERTED, INTEGER\n"
+             "      DOUBLE PRECISION A( * )\n"
+             "*     LENGTH  (input) CHARACTER*(*)\n"
+             "*     CHAR    (input) CHARACTER\n"
+             "*     SIZEOF  (input) CHARACTER*6\n"
+             "*     N       (input) INTEGER\n"
+             "*     RESULT  (output) INTEGER\n"
+             "*     PANSICHAR (input) INTEGER\n"
+             "*     CONVERTED (input) INTEGER\n"
+             "*     INTEGER (input) INTEGER\n"
+             "*     A       (input) DOUBLE PRECISION array\n"
+             "      RESULT = N\n"
+             "      END\n");
+  WriteBytes(folder / "src/hideb.f",
+             "      DOUBLE PRECISION FUNCTION HIDEB( STRING, SETSTRING, RESULT, LENGTH )\n"
+             "      CHARACTER*(*) STRING\n"
+             "      CHARACTER*3 SETSTRING\n"
+             "      INTEGER RESULT, LENGTH\n"
+             "*     STRING  (input) CHARACTER*(*)\n"
+             "*     SETSTRING (input) CHARACTER*3\n"
+             "*     RESULT  (input) INTEGER\n"
+             "*     LENGTH  (input) INTEGER\n"
+             "      HIDEB = RESULT\n"
+             "      END\n");
+  for (const std::string target : {"default", "gnu"}) {
+    ProgramResult converted = RunProgram(kProgram,
+                                         {"--quiet", "--target", target, "--output", "result.txt", "--unit",
+                                          "converted.pas", "--api-unit", "converted_api.pas", "src/*.f"},
+                                         folder.Path());
+    ASSERT_EQ(converted.exitStatus, 0) << target << "\n" << converted.err;
+    ProgramResult unit = Shell("fpc -vew converted.pas", folder.Path());
+    EXPECT_EQ(unit.exitStatus, 0) << target << "\n" << unit.out << unit.err;
+    CompileApiUnitInBothModes(folder, target);
+  }
+}
+
 TEST(PascalUnit, ModernLapackUnitCompilesForBothTargets) {
   const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
   if (!std::filesystem::is_directory(corpus + "/SRC"))
