@@ -27,15 +27,29 @@ constexpr std::string_view kConventions =
     "  ou en AnsiString. Une proc\xE9" "dure en argument se passe par son adresse (@MaFonction,\r\n"
     "  convention cdecl, param\xE8tres var). }\r\n"
     "\r\n";
+// "%s" stands before each System routine it calls (see SystemQualifier).
 constexpr std::string_view kPadCopy =
     "{ Fortran's CHARACTER*n takes a text as an assignment would: padded with blanks or cut. }\r\n"
     "procedure __PadCopy(const S: AnsiString; var Dest; Size: NativeInt);\r\n"
     "begin\r\n"
-    "  FillChar(Dest, Size, ' ');\r\n"
-    "  if Length(S) < Size then Size := Length(S);\r\n"
-    "  if Size > 0 then Move(Pointer(S)^, Dest, Size);\r\n"
+    "  %sFillChar(Dest, Size, ' ');\r\n"
+    "  if %sLength(S) < Size then Size := %sLength(S);\r\n"
+    "  if Size > 0 then %sMove(Pointer(S)^, Dest, Size);\r\n"
     "end;\r\n"
     "\r\n";
+
+// The System routines the unit's code calls, named with their unit only where a routine of
+// the library bears one of their names (an INTEGER FUNCTION LENGTH, a SUBROUTINE MOVE) and
+// would hide them: "System." then, else nothing.
+std::string_view SystemQualifier(const UnitParts& parts, const PascalUnit& rawUnit) {
+  if (!parts.routines) return {};
+  for (size_t index : rawUnit.declaredRoutines) {
+    const UnitRoutine& routine = (*parts.routines)[index];
+    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR"})
+      if (SameTextAscii(routine.routineName, name) || SameTextAscii(routine.entryName, name)) return "System.";
+  }
+  return {};
+}
 
 // How a parameter of an API routine is declared and handed to the raw routine.
 enum class Passing {
@@ -134,7 +148,7 @@ void AppendLocal(std::string& out, const ApiParameter& api) {
   out.append(";\r\n");
 }
 
-void AppendCopy(std::string& out, const ApiParameter& api) {
+void AppendCopy(std::string& out, const ApiParameter& api, std::string_view system) {
   const std::string& name = api.name;
   switch (api.passing) {
     case Passing::ValueCopy:
@@ -144,11 +158,12 @@ void AppendCopy(std::string& out, const ApiParameter& api) {
       out.append("  _").append(name).append(" := char(").append(name).append(");\r\n");
       return;
     case Passing::PaddedCopy:
-      out.append("  __PadCopy(").append(name).append(", _").append(name).append(", SizeOf(_").append(name).append("));\r\n");
+      out.append("  __PadCopy(").append(name).append(", _").append(name).append(", ").append(system).append("SizeOf(_").append(name).append("));\r\n");
       return;
     case Passing::TextWithLength:
       // A copy of its own, so that the routine never writes into the caller's text.
-      out.append("  SetString(_").append(name).append(", PAnsiChar(").append(name).append("), Length(").append(name);
+      out.append("  ").append(system).append("SetString(_").append(name).append(", PAnsiChar(").append(name);
+      out.append("), ").append(system).append("Length(").append(name);
       out.append("));\r\n");
       return;
     default:
@@ -179,14 +194,14 @@ void AppendArgument(std::string& out, const ApiParameter& api) {
 
 // What a direct call to the library passes as a CHARACTER argument's hidden length: what the
 // raw wrapper passes, but the text's own length for a CHARACTER*(*) input.
-void AppendHiddenLength(std::string& out, const ApiParameter& api) {
+void AppendHiddenLength(std::string& out, const ApiParameter& api, std::string_view system) {
   const UnitRoutine::Parameter& raw = *api.raw;
   if (api.passing == Passing::Procedure || api.passing == Passing::OpenArray) {
     out.append(raw.elementLength.empty() ? std::string_view("1") : std::string_view(raw.elementLength));
   } else if (api.passing == Passing::TextWithLength) {
-    out.append("Length(_").append(api.name).append(")");
+    out.append(system).append("Length(_").append(api.name).append(")");
   } else {
-    out.append("length(");
+    out.append(system).append("length(");
     AppendArgument(out, api);
     out.append(")");
   }
@@ -206,9 +221,11 @@ void AppendExternalParameter(std::string& out, const ApiParameter& api) {
 // A parameter must not hide a name that its routine's own text uses: Result, the routines
 // and types its copies and calls name, the raw unit. Such a one gets "_" after its name, as a
 // reserved word does, as many as make it unlike every other name there.
-void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName) {
+void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName,
+                    std::string_view system) {
   std::vector<std::string_view> used = {"LENGTH",  "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR",
                                         "ANSICHAR", "ANSISTRING", "NATIVEINT", "POINTER", rawUnitName};
+  if (!system.empty()) used.push_back("SYSTEM");
   if (routine.isFunction) {
     used.push_back("RESULT");
     used.push_back("RESULT_");  // the result's own parameter where the library is called directly
@@ -237,6 +254,7 @@ struct BuildState {
   std::string declarations, implementations;
   std::set<std::string_view> arrayTypes;
   bool padCopy = false;
+  std::string_view system;  // SystemQualifier
 };
 
 void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, BuildState& state) {
@@ -251,7 +269,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
   }
 
-  NameParameters(parameters, routine, rawUnitName);
+  NameParameters(parameters, routine, rawUnitName, state.system);
 
   std::string& declarations = state.declarations;
   if (!routine.summary.empty()) declarations.append("/// <summary>").append(XmlText(routine.summary)).append("</summary>\r\n");
@@ -293,7 +311,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     AppendLocal(body, api);
   }
   body.append("begin\r\n");
-  for (const ApiParameter& api : parameters) AppendCopy(body, api);
+  for (const ApiParameter& api : parameters) AppendCopy(body, api, state.system);
   body.append("  ");
   if (direct)
     body.append("__").append(routine.entryName);
@@ -311,11 +329,11 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     AppendArgument(body, api);
   }
   if (direct) {
-    if (result && result->character) body.append(", length(Result)");
+    if (result && result->character) body.append(", ").append(state.system).append("length(Result)");
     for (const ApiParameter& api : parameters) {
       if (!api.raw->character) continue;
       body.append(", ");
-      AppendHiddenLength(body, api);
+      AppendHiddenLength(body, api, state.system);
     }
   }
   body.append(");\r\nend;\r\n\r\n");
@@ -386,6 +404,7 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   constexpr size_t kDeclarationBytes = 400, kImplementationBytes = 800;
   state.declarations.reserve(rawUnit.declaredRoutines.size() * kDeclarationBytes);
   state.implementations.reserve(rawUnit.declaredRoutines.size() * kImplementationBytes);
+  state.system = SystemQualifier(parts, rawUnit);
   if (parts.routines) {
     for (size_t index : rawUnit.declaredRoutines) {
       const UnitRoutine& routine = (*parts.routines)[index];
@@ -414,7 +433,15 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
     }
     body += "\r\n";
   }
-  if (state.padCopy) body += kPadCopy;
+  if (state.padCopy) {
+    const std::string_view padCopy = kPadCopy;
+    size_t from = 0;
+    for (size_t mark = padCopy.find("%s"); mark != std::string_view::npos; mark = padCopy.find("%s", from)) {
+      body.append(padCopy.substr(from, mark - from)).append(state.system);
+      from = mark + 2;
+    }
+    body += padCopy.substr(from);
+  }
   body += state.implementations;
   body += "end.\r\n";
   return api;

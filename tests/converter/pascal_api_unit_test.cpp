@@ -285,6 +285,35 @@ TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
   EXPECT_EQ(Heading(api, "PLAIN"), "procedure PLAIN(out RESULT: integer; const N: integer);");
 }
 
+TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
+  ApiRun run;
+  run.store.files["src/ilaenv.f"] = kIlaenv;
+  run.store.files["src/xerbla.f"] = kXerbla;
+  const std::string plain = run.Build().unit.body;
+  EXPECT_EQ(plain.find("System."), std::string::npos);
+  // A library routine named LENGTH (or MOVE, SIZEOF, SETSTRING, FILLCHAR) would hide System's
+  // in every routine of the unit; a parameter named SYSTEM would then hide the unit.
+  run.store.files["src/length.f"] =
+      "      INTEGER FUNCTION LENGTH( SYSTEM, NAME )\n"
+      "*  SYSTEM  (input) INTEGER\n"
+      "*  NAME    (input) CHARACTER*(*)\n"
+      "      INTEGER SYSTEM\n"
+      "      CHARACTER*(*) NAME\n"
+      "      LENGTH = LEN( NAME )\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  const std::string& text = api.unit.body;
+  EXPECT_EQ(Heading(api, "LENGTH"), "function LENGTH(const SYSTEM_: integer; const NAME: AnsiString): integer;");
+  for (const char* piece : {"  System.FillChar(Dest, Size, ' ');\r\n",
+                            "  if System.Length(S) < Size then Size := System.Length(S);\r\n",
+                            "  if Size > 0 then System.Move(Pointer(S)^, Dest, Size);\r\n",
+                            "  System.SetString(_NAME, PAnsiChar(NAME), System.Length(NAME));\r\n",
+                            "_N1, System.Length(_NAME), System.Length(_OPTS));\r\n",
+                            "  __PadCopy(SRNAME, _SRNAME, System.SizeOf(_SRNAME));\r\n",
+                            "  __FUNC_LENGTH(Result, _SYSTEM_, PAnsiChar(_NAME), System.Length(_NAME));\r\n"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+}
+
 TEST(PascalApiUnit, OnlyTheRoutinesTheUnitDeclares) {
   ApiRun run;
   run.store.files["src/qsum.f"] = "      REAL*16 FUNCTION QSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";

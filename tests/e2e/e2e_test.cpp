@@ -160,7 +160,7 @@ TEST(PascalUnit, CompilesWithTheRoutinesItLeavesOut) {
 TEST(PascalUnit, ArgumentsNamedAsWhatTheUnitsCallCompile) {
   // Pascal ignores letter case: an argument named LENGTH, CHAR, SIZEOF, SETSTRING, PANSICHAR,
   // INTEGER, RESULT or as the raw unit would hide the function, type or unit the units' own
-  // code names beside it.
+  // code names beside it; so would routines named LENGTH and MOVE.
   TempFolder folder;
   std::filesystem::create_directories(folder / "src");
   WriteBytes(folder / "src/hidea.f",
@@ -192,6 +192,22 @@ TEST(PascalUnit, ArgumentsNamedAsWhatTheUnitsCallCompile) {
              "*     RESULT  (input) INTEGER\n"
              "*     LENGTH  (input) INTEGER\n"
              "      HIDEB = RESULT\n"
+             "      END\n");
+  // A library routine named as a System routine the API unit calls.
+  WriteBytes(folder / "src/length.f",
+             "      INTEGER FUNCTION LENGTH( NAME, CODE )\n"
+             "      CHARACTER*(*) NAME\n"
+             "      CHARACTER*4 CODE\n"
+             "*     NAME    (input) CHARACTER*(*)\n"
+             "*     CODE    (input) CHARACTER*4\n"
+             "      LENGTH = LEN( NAME )\n"
+             "      END\n");
+  WriteBytes(folder / "src/move.f",
+             "      SUBROUTINE MOVE( N, CODE )\n"
+             "      INTEGER N\n"
+             "      CHARACTER*2 CODE\n"
+             "*     N       (input) INTEGER\n"
+             "*     CODE    (input) CHARACTER*2\n"
              "      END\n");
   for (const std::string target : {"default", "gnu"}) {
     ProgramResult converted = RunProgram(kProgram,
