@@ -243,6 +243,10 @@ TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
       << text;
 }
 
+void ExpectPieces(const std::string& text, std::initializer_list<const char*> pieces) {
+  for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+}
+
 TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
   // Pascal ignores letter case: a parameter CHAR hides the type char that a copy is declared
   // with, SETSTRING the routine SetString, LAPACK the raw unit, RESULT a function's Result.
@@ -276,11 +280,10 @@ TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
             "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
             "out RESULT__: integer; const CHAR_: integer; const INTEGER_: integer; const NAME: AnsiString; "
             "const N: integer): double;");
-  for (const char* piece : {"  _CHAR__: char;\r\n", "  _SETSTRING_: char3;\r\n", "  _INTEGER_: integer;\r\n",
-                            "  _CHAR__ := char(CHAR__);\r\n", "  __PadCopy(SETSTRING_, _SETSTRING_, SizeOf(_SETSTRING_));\r\n",
-                            "  __FUNC_HIDE(Result, _CHAR__, _SETSTRING_, _LAPACK_, RESULT__, _CHAR_, _INTEGER_, "
-                            "PAnsiChar(_NAME), _N, length(_CHAR__), length(_SETSTRING_), Length(_NAME));\r\n"})
-    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  ExpectPieces(text, {"  _CHAR__: char;\r\n", "  _SETSTRING_: char3;\r\n", "  _INTEGER_: integer;\r\n",
+                      "  _CHAR__ := char(CHAR__);\r\n", "  __PadCopy(SETSTRING_, _SETSTRING_, SizeOf(_SETSTRING_));\r\n",
+                      "  __FUNC_HIDE(Result, _CHAR__, _SETSTRING_, _LAPACK_, RESULT__, _CHAR_, _INTEGER_, "
+                      "PAnsiChar(_NAME), _N, length(_CHAR__), length(_SETSTRING_), Length(_NAME));\r\n"});
   // Where nothing is hidden, the names stay: a procedure has no Result.
   EXPECT_EQ(Heading(api, "PLAIN"), "procedure PLAIN(out RESULT: integer; const N: integer);");
 }
@@ -304,14 +307,13 @@ TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
   const PascalApiUnit api = run.Build();
   const std::string& text = api.unit.body;
   EXPECT_EQ(Heading(api, "LENGTH"), "function LENGTH(const SYSTEM_: integer; const NAME: AnsiString): integer;");
-  for (const char* piece : {"  System.FillChar(Dest, Size, ' ');\r\n",
-                            "  if System.Length(S) < Size then Size := System.Length(S);\r\n",
-                            "  if Size > 0 then System.Move(Pointer(S)^, Dest, Size);\r\n",
-                            "  System.SetString(_NAME, PAnsiChar(NAME), System.Length(NAME));\r\n",
-                            "_N1, System.Length(_NAME), System.Length(_OPTS));\r\n",
-                            "  __PadCopy(SRNAME, _SRNAME, System.SizeOf(_SRNAME));\r\n",
-                            "  __FUNC_LENGTH(Result, _SYSTEM_, PAnsiChar(_NAME), System.Length(_NAME));\r\n"})
-    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  ExpectPieces(text, {"  System.FillChar(Dest, Size, ' ');\r\n",
+                      "  if System.Length(S) < Size then Size := System.Length(S);\r\n",
+                      "  if Size > 0 then System.Move(Pointer(S)^, Dest, Size);\r\n",
+                      "  System.SetString(_NAME, PAnsiChar(NAME), System.Length(NAME));\r\n",
+                      "_N1, System.Length(_NAME), System.Length(_OPTS));\r\n",
+                      "  __PadCopy(SRNAME, _SRNAME, System.SizeOf(_SRNAME));\r\n",
+                      "  __FUNC_LENGTH(Result, _SYSTEM_, PAnsiChar(_NAME), System.Length(_NAME));\r\n"});
 }
 
 TEST(PascalApiUnit, OnlyTheRoutinesTheUnitDeclares) {
