@@ -38,6 +38,16 @@ constexpr std::string_view kPadCopy =
     "end;\r\n"
     "\r\n";
 
+// The text with the value in place of each "%s".
+void AppendFilled(std::string& out, std::string_view text, std::string_view value) {
+  size_t from = 0;
+  for (size_t mark = text.find("%s"); mark != std::string_view::npos; mark = text.find("%s", from)) {
+    out.append(text.substr(from, mark - from)).append(value);
+    from = mark + 2;
+  }
+  out.append(text.substr(from));
+}
+
 // The System routines the unit's code calls, named with their unit only where a routine of
 // the library bears one of their names (an INTEGER FUNCTION LENGTH, a SUBROUTINE MOVE) and
 // would hide them: "System." then, else nothing.
@@ -418,9 +428,7 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   std::string& body = api.unit.body;
   body.reserve(state.declarations.size() + state.implementations.size() + 64 * state.arrayTypes.size() + 4096);
   body += kHeading;
-  const std::string_view conventions = kConventions;
-  const size_t slot = conventions.find("%s");
-  body.append(conventions.substr(0, slot)).append(rawUnitName).append(conventions.substr(slot + 2));
+  AppendFilled(body, kConventions, rawUnitName);
   body.append("interface\r\n\r\nuses\r\n  ").append(rawUnitName).append(";\r\n\r\n");
   body += state.declarations;
   body += "implementation\r\n\r\n";
@@ -433,15 +441,7 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
     }
     body += "\r\n";
   }
-  if (state.padCopy) {
-    const std::string_view padCopy = kPadCopy;
-    size_t from = 0;
-    for (size_t mark = padCopy.find("%s"); mark != std::string_view::npos; mark = padCopy.find("%s", from)) {
-      body.append(padCopy.substr(from, mark - from)).append(state.system);
-      from = mark + 2;
-    }
-    body += padCopy.substr(from);
-  }
+  if (state.padCopy) AppendFilled(body, kPadCopy, state.system);
   body += state.implementations;
   body += "end.\r\n";
   return api;
