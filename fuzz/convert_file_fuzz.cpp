@@ -8,7 +8,7 @@
 
 #include "converter/conversion_run.h"
 #include "converter/export_block.h"
-#include "converter/pascal_api_unit.h"
+#include "converter/pascal/pascal_api_unit.h"
 #include "helpers/memory_source_store.h"
 #include "support/text_utils.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/routine_body_scan.h"
-#include "converter/statement_reader.h"
+#include "converter/fortran/routine_body_scan.h"
+#include "converter/fortran/statement_reader.h"
 #include "support/text_utils.h"
 
 namespace {

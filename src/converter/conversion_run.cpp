@@ -1,7 +1,7 @@
 #include "converter/conversion_run.h"
 
 #include "converter/run_host.h"
-#include "converter/source_form.h"
+#include "converter/fortran/source_form.h"
 #include "converter/source_store.h"
 #include "support/file_part.h"
 #include "support/text_utils.h"

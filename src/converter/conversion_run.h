@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/arg_table.h"
-#include "converter/kind_constants.h"
-#include "converter/output_target.h"
-#include "converter/pascal_declarations.h"
-#include "converter/pascal_unit.h"
-#include "converter/type_mapping.h"
+#include "converter/fortran/arg_table.h"
+#include "converter/fortran/kind_constants.h"
+#include "converter/pascal/output_target.h"
+#include "converter/pascal/pascal_declarations.h"
+#include "converter/pascal/pascal_unit.h"
+#include "converter/pascal/type_mapping.h"
 
 namespace brimtal {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "converter/arg_table.h"
+#include "converter/fortran/arg_table.h"
 #include "support/text_utils.h"
 
 namespace brimtal {

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/output_target.h"
-#include "converter/source_form.h"
+#include "converter/fortran/source_form.h"
 
 namespace brimtal {
 

@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "converter/conversion_run.h"
-#include "converter/decl_item_scanner.h"
+#include "converter/fortran/decl_item_scanner.h"
 #include "converter/export_block.h"
-#include "converter/implicit_types.h"
-#include "converter/kind_constants.h"
-#include "converter/pascal_api_unit.h"
-#include "converter/routine_body_scan.h"
+#include "converter/fortran/implicit_types.h"
+#include "converter/fortran/kind_constants.h"
+#include "converter/pascal/pascal_api_unit.h"
+#include "converter/fortran/routine_body_scan.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
-#include "converter/statement_forms.h"
-#include "converter/statement_reader.h"
+#include "converter/fortran/statement_forms.h"
+#include "converter/fortran/statement_reader.h"
 #include "support/text_utils.h"
 
 namespace brimtal {

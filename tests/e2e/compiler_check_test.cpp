@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "converter/pascal_names.h"
+#include "converter/pascal/pascal_names.h"
 #include "e2e/compiler_view.h"
 #include "helpers/program.h"
 #include "helpers/temp_folder.h"

@@ -16,7 +16,7 @@
 #include "app/brimtal_f/cp1252.h"
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
-#include "converter/pascal_api_unit.h"
+#include "converter/pascal/pascal_api_unit.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"

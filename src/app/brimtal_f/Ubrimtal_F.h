@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "converter/pascal_unit.h"
+#include "converter/pascal/pascal_unit.h"
 
 #include <string>
 #include <vector>

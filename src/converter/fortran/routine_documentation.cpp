@@ -1,0 +1,299 @@
+#include "converter/fortran/routine_documentation.h"
+
+#include "converter/fortran/statement_reader.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameCharAnyCase(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+size_t Indentation(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+bool IsUnderline(std::string_view text) { return !text.empty() && text.find_first_not_of('=') == std::string_view::npos; }
+
+// The name at the front of the text, any case (documentation writes names as it likes).
+std::string_view LeadingName(std::string_view text) {
+  if (text.empty() || !IsLetter(text[0])) return std::string_view();
+  size_t length = 1;
+  while (length < text.size() && IsNameCharAnyCase(text[length])) ++length;
+  return text.substr(0, length);
+}
+
+void Record(std::unordered_map<std::string, ArgIntent>& intents, std::string_view name, ArgIntent intent) {
+  intents.emplace(UpperCase(name), intent);  // the first mention counts
+}
+
+// "\param[in] N", "\param[in,out] A", "\param[inout] B", "\param[out] X, Y".
+void ReadParamLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
+  std::string_view rest = TrimLeftView(text.substr(6));
+  if (rest.empty() || rest[0] != '[') return;
+  const size_t close = rest.find(']');
+  if (close == std::string_view::npos) return;
+  const std::string spec = UpperCase(RemoveSpaces(rest.substr(1, close - 1)));
+  ArgIntent intent = ArgIntent::Unknown;
+  if (spec == "IN") intent = ArgIntent::In;
+  else if (spec == "OUT") intent = ArgIntent::Out;
+  else if (spec == "IN,OUT" || spec == "INOUT") intent = ArgIntent::InOut;
+  rest = TrimLeftView(rest.substr(close + 1));
+  for (;;) {
+    const std::string_view name = LeadingName(rest);
+    if (name.empty()) return;
+    Record(intents, name, intent);
+    rest = TrimLeftView(rest.substr(name.size()));
+    if (rest.empty() || rest[0] != ',') return;
+    rest = TrimLeftView(rest.substr(1));
+  }
+}
+
+// "N       (input) INTEGER", "CLGAPL, CLGAPR (input) ...": names, blanks, a marker.
+void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
+  constexpr size_t kMostNames = 8;
+  std::string_view names[kMostNames];
+  size_t count = 0;
+  std::string_view rest = text;
+  for (;;) {
+    const std::string_view name = LeadingName(rest);
+    if (name.empty() || count == kMostNames) return;
+    names[count++] = name;
+    rest = rest.substr(name.size());
+    const std::string_view after = TrimLeftView(rest);
+    if (after.empty() || after[0] != ',') break;
+    rest = TrimLeftView(after.substr(1));
+  }
+  if (rest.empty() || !IsBlank(rest[0])) return;
+  rest = TrimLeftView(rest);
+  if (rest.empty() || rest[0] != '(') return;
+  const size_t close = rest.find(')');
+  ArgIntent intent;
+  if (close == std::string_view::npos || !IntentOfMarker(rest.substr(1, close - 1), intent)) return;
+  for (size_t i = 0; i < count; ++i) Record(intents, names[i], intent);
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Whether the "." at the position ends a sentence: a blank or the end follows it, and it
+// ends no abbreviation ("i.e.", "etc.") nor a Fortran constant or operator (".TRUE.").
+bool EndsSentence(std::string_view text, size_t dot) {
+  if (dot + 1 < text.size() && text[dot + 1] != ' ') return false;
+  size_t start = dot;
+  while (start > 0 && text[start - 1] != ' ') --start;
+  const std::string_view word = text.substr(start, dot - start);
+  if (word.empty() || word.back() == ')' || word.back() == '\'') return true;
+  if (word.find('.') != std::string_view::npos) return false;  // "i.e", ".TRUE", "e.g"
+  for (std::string_view abbreviation : {"etc", "resp", "cf", "vs", "approx", "Ref", "ref", "Eq", "eq", "Fig", "Dr", "Mr"})
+    if (word == abbreviation) return false;
+  return true;
+}
+
+// Blanks collapsed, markup removed: "<b>", "</b>", and "\b" and its like before a word.
+std::string CleanedText(std::string_view text) {
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  bool blank = false;
+  for (size_t i = 0; i < text.size();) {
+    if (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>") {
+      i += text[i + 1] == '/' ? size_t{4} : size_t{3};
+      blank = true;
+      continue;
+    }
+    if (text[i] == '\\' && i + 1 < text.size() && IsLetter(text[i + 1])) {
+      size_t end = i + 1;
+      while (end < text.size() && IsLetter(text[end])) ++end;
+      const std::string_view command = text.substr(i + 1, end - i - 1);
+      if (command == "b" || command == "e" || command == "em" || command == "p" || command == "c" || command == "a") {
+        i = end;
+        blank = true;
+        continue;
+      }
+    }
+    const char c = text[i++];
+    if (static_cast<unsigned char>(c) <= 32) {
+      blank = true;
+      continue;
+    }
+    if (blank && !cleaned.empty()) cleaned += ' ';
+    blank = false;
+    cleaned += c;
+  }
+  return cleaned;
+}
+
+}  // namespace
+
+bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
+  const std::string text = UpperCase(TrimView(marker));
+  if (text == "INPUT") {
+    intent = ArgIntent::In;
+  } else if (text == "OUTPUT" || text == "WORKSPACE" || text == "WORKSPACE/OUTPUT") {
+    intent = ArgIntent::Out;
+  } else if (text == "INPUT/OUTPUT" || text == "INPUT OR OUTPUT" || text == "EXTERNAL PROCEDURE") {
+    intent = ArgIntent::InOut;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
+  const size_t indentation = Indentation(body);
+  size_t end = body.size();
+  while (end > indentation && IsWhite(body[end - 1])) --end;
+  const std::string_view text = body.substr(indentation, end - indentation);
+  if (briefOpen_) {
+    if (doxygen && !text.empty() && text[0] != '\\') {
+      brief_ += ' ';
+      brief_ += text;
+      return;
+    }
+    briefOpen_ = false;
+  }
+  if (!text.empty() && text[0] == '\\') {
+    if (BeginsWith(text, "\\brief")) {
+      if (brief_.empty()) {
+        brief_ = text.substr(6);
+        briefOpen_ = true;
+      }
+      return;
+    }
+    if (BeginsWith(text, "\\param")) {
+      ReadParamLine(text, paramIntents_);
+      return;
+    }
+  }
+  if (PurposeLine(text) || text.empty()) return;
+  // A name and what follows it tell the argument lines: "N  - INTEGER." (BLAS), "N  (input)"
+  // and "CLGAPL, CLGAPR (input)" (LAPACK 3.1).
+  char next = 0;
+  bool blanks = false;
+  size_t at = 0;
+  if (IsLetter(text[0])) {
+    at = LeadingName(text).size();
+    const size_t name = at;
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    blanks = at > name;
+    next = at < text.size() ? text[at] : 0;
+  }
+  BlasLine(indentation, text, blanks && next == '-' && at + 2 < text.size() && IsBlank(text[at + 1]));
+  if (next == ',' || (blanks && next == '(')) ReadMarkerLine(text, markerIntents_);
+}
+
+void DocumentationReader::StatementLine() {
+  briefOpen_ = false;
+  if (purpose_ == Purpose::Gathering) FinishPurpose();
+  CloseBlasSection();
+}
+
+RoutineDocumentation DocumentationReader::Finish() {
+  StatementLine();
+  RoutineDocumentation documentation;
+  documentation.intents = std::move(paramIntents_);
+  for (auto& entry : markerIntents_) documentation.intents.insert(entry);
+  for (auto& entry : blasIntents_) documentation.intents.insert(entry);
+  std::string brief = CleanedText(brief_);
+  // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
+  if (!brief.empty() && !SameTextAscii(brief, routineName_))
+    documentation.summary = std::move(brief);
+  else
+    documentation.summary = purposeText_;
+  return documentation;
+}
+
+// The Purpose section: its heading, the underline, "\verbatim" and empty lines, then text up
+// to the end of its first sentence or of the section (two empty lines, a command, the
+// authors' "--", the next heading's underline, a statement).
+bool DocumentationReader::PurposeLine(std::string_view text) {
+  if (purpose_ == Purpose::Before) {
+    std::string_view heading = text;
+    if (BeginsWith(heading, "\\par")) heading = TrimLeftView(heading.substr(4));
+    if (heading == "Purpose" || heading == "Purpose:" || heading == "PURPOSE") {
+      purpose_ = Purpose::Starting;
+      return true;
+    }
+    return false;
+  }
+  if (purpose_ == Purpose::Done) return false;
+  if (purpose_ == Purpose::Starting) {
+    if (text.empty() || IsUnderline(text) || text == "\\verbatim") return true;
+    purpose_ = Purpose::Gathering;
+  }
+  if (text.empty()) {
+    if (++emptyLines_ == 2) FinishPurpose();
+    return true;
+  }
+  emptyLines_ = 0;
+  if (text[0] == '\\' || BeginsWith(text, "--")) {
+    FinishPurpose();
+    return false;
+  }
+  if (IsUnderline(text)) {
+    // The line gathered last was the next section's heading.
+    purposeText_.resize(lastLineStart_);
+    while (!purposeText_.empty() && purposeText_.back() == ' ') purposeText_.pop_back();
+    FinishPurpose();
+    return true;
+  }
+  // Gathered cleaned, a line at a time; a sentence may end only in the line just added.
+  lastLineStart_ = purposeText_.size();
+  if (!purposeText_.empty()) purposeText_ += ' ';
+  purposeText_ += CleanedText(text);
+  for (size_t dot = purposeText_.find('.', lastLineStart_); dot != std::string::npos; dot = purposeText_.find('.', dot + 1)) {
+    if (EndsSentence(purposeText_, dot)) {
+      purposeText_.resize(dot + 1);
+      purpose_ = Purpose::Done;
+      break;
+    }
+  }
+  return false;
+}
+
+void DocumentationReader::FinishPurpose() {
+  if (purpose_ == Purpose::Gathering) purpose_ = Purpose::Done;
+}
+
+// BLAS sections: "NAME   - TYPE." then lines indented further; an input when the last of them
+// ends with "Unchanged on exit.".
+void DocumentationReader::BlasLine(size_t column, std::string_view text, bool sectionStart) {
+  if (!blasName_.empty() && column > blasColumn_) {
+    blasLast_ = text;
+    return;
+  }
+  CloseBlasSection();
+  if (!sectionStart) return;
+  blasName_ = LeadingName(text);
+  blasColumn_ = column;
+  blasLast_ = text;
+}
+
+void DocumentationReader::CloseBlasSection() {
+  if (!blasName_.empty() && EndsWith(blasLast_, "Unchanged on exit.")) Record(blasIntents_, blasName_, ArgIntent::In);
+  blasName_ = std::string_view();
+}
+
+RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {
+  DocumentationReader reader(routineName);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view body;
+    bool doxygen = false;
+    const LineKind kind = KindOfLine(line, form, body, doxygen);
+    if (kind == LineKind::Comment)
+      reader.CommentLine(body, doxygen);
+    else if (kind == LineKind::Statement)
+      reader.StatementLine();
+  }
+  return reader.Finish();
+}
+
+}  // namespace brimtal

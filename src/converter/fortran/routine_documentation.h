@@ -1,0 +1,86 @@
+// What a routine's comment lines say about it, in the forms LAPACK and BLAS write: which
+// arguments are inputs or outputs, and what the routine does. Read only for the API unit.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "converter/fortran/argument_intents.h"
+#include "converter/fortran/source_form.h"
+#include "converter/fortran/statement_reader.h"
+
+namespace brimtal {
+
+struct RoutineDocumentation {
+  // By upper-case argument name, from the first form that documents it: LAPACK 3.12's
+  // "\param[in] N" lines, then LAPACK 3.1's "N  (input) INTEGER" lines, then the BLAS
+  // sections "N  - INTEGER." whose text ends with "Unchanged on exit." (an input).
+  std::unordered_map<std::string, ArgIntent> intents;
+  // The routine's purpose in one sentence, as plain text (blanks collapsed, markup
+  // removed, the source's bytes otherwise): the "\brief" text, or else the first sentence
+  // of the Purpose paragraph. Empty when there is neither, or when the brief only names
+  // the routine and no Purpose follows.
+  std::string summary;
+};
+
+enum class LineKind { Blank, Comment, Statement };
+
+// What a line (without its LF) is; for a comment line, the text after its comment character,
+// less the ">" of a documentation comment ("*>", "!>"), which doxygen tells.
+inline LineKind KindOfLine(std::string_view line, SourceForm form, std::string_view& body, bool& doxygen) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return LineKind::Blank;
+  size_t marker = 0;
+  if (form == SourceForm::Free || !IsCommentStart(line[0])) {
+    // Statements are indented: the blanks eight at a time first.
+    while (marker + 8 <= line.size() && std::memcmp(line.data() + marker, "        ", 8) == 0) marker += 8;
+    while (marker < line.size() && (line[marker] == ' ' || line[marker] == '\t')) ++marker;
+    if (marker == line.size()) return LineKind::Blank;
+    if (line[marker] != '!') return LineKind::Statement;
+  }
+  body = line.substr(marker + 1);
+  doxygen = !body.empty() && body[0] == '>';
+  if (doxygen) body.remove_prefix(1);
+  return LineKind::Comment;
+}
+
+// Takes a file's lines one by one, in order.
+class DocumentationReader {
+ public:
+  explicit DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
+
+  void CommentLine(std::string_view body, bool doxygen);
+  // Any line that holds a statement: it ends the comment lines before it.
+  void StatementLine();
+  RoutineDocumentation Finish();
+
+ private:
+  enum class Purpose { Before, Starting, Gathering, Done };
+  bool PurposeLine(std::string_view text);
+  void FinishPurpose();
+  void BlasLine(size_t column, std::string_view text, bool sectionStart);
+  void CloseBlasSection();
+
+  std::string_view routineName_;
+  std::unordered_map<std::string, ArgIntent> paramIntents_, markerIntents_, blasIntents_;
+  std::string brief_;
+  bool briefOpen_ = false;
+  Purpose purpose_ = Purpose::Before;
+  std::string purposeText_;  // cleaned, up to the end of its first sentence once Done
+  size_t lastLineStart_ = 0;
+  int emptyLines_ = 0;
+  std::string_view blasName_, blasLast_;
+  size_t blasColumn_ = 0;
+};
+
+// Reads every comment line of the text.
+RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName);
+
+// What a LAPACK 3.1 argument line's bracket says: "input", "output", "input/output",
+// "workspace", "workspace/output", "input or output", "external procedure"; false for
+// any other text, which is no marker.
+bool IntentOfMarker(std::string_view marker, ArgIntent& intent);
+
+}  // namespace brimtal

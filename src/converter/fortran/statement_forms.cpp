@@ -1,0 +1,134 @@
+#include "converter/fortran/statement_forms.h"
+
+#include "converter/fortran/decl_item_scanner.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TakeName(std::string_view text) {
+  size_t length = 0;
+  while (length < text.size() && IsNameChar(text[length])) ++length;
+  return text.substr(0, length);
+}
+
+// The text after the bracket that opens it, or npos when the bracket is not closed.
+size_t AfterBracket(std::string_view text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "PARAMETER",   "DIMENSION",
+                                                    "SAVE",     "DATA",      "COMMON",      "EQUIVALENCE",
+                                                    "IMPLICIT", "INCLUDE"};
+
+}  // namespace
+
+std::vector<std::string_view> TopLevelPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')') --depth;
+    if (text[i] == ',' && depth == 0) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string_view WithoutLabel(std::string_view statement) {
+  statement = TrimLeftView(statement);
+  size_t digits = 0;
+  while (digits < statement.size() && IsDigit(statement[digits])) ++digits;
+  if (digits == 0 || digits == statement.size() || !IsWhite(statement[digits])) return statement;
+  return TrimLeftView(statement.substr(digits));
+}
+
+std::vector<std::string> ExternalNames(std::string_view statement) {
+  std::vector<std::string> names;
+  statement = TrimLeftView(statement);
+  if (statement.substr(0, 8) != "EXTERNAL") return names;
+  const std::string list = RemoveSpaces(statement.substr(8));
+  std::string_view rest = list;
+  if (rest.substr(0, 2) == "::") rest.remove_prefix(2);
+  while (!rest.empty()) {
+    std::string_view name = SplitAt(rest, ",");
+    if (!name.empty()) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::string CalledRoutine(std::string_view statement) {
+  std::string_view rest = WithoutLabel(statement);
+  if (rest.empty() || (rest[0] != 'C' && rest[0] != 'I')) return std::string();
+  if (rest.substr(0, 2) == "IF") {
+    std::string_view condition = TrimLeftView(rest.substr(2));
+    if (condition.empty() || condition[0] != '(') return std::string();
+    const size_t after = AfterBracket(condition);
+    if (after == std::string_view::npos) return std::string();
+    rest = TrimLeftView(condition.substr(after));
+  }
+  if (rest.substr(0, 5) != "CALL ") return std::string();
+  return std::string(TakeName(TrimLeftView(rest.substr(5))));
+}
+
+bool IsEndStatement(std::string_view statement) {
+  const std::string_view text = WithoutLabel(statement);
+  if (text.substr(0, 3) != "END") return false;
+  // The words may be written with blanks inside them, as fixed form allows.
+  std::string_view rest = text.substr(3);
+  const auto nextWord = [&rest](std::string_view word) {
+    size_t at = 0;
+    for (char c : word) {
+      while (at < rest.size() && rest[at] == ' ') ++at;
+      if (at >= rest.size() || rest[at] != c) return false;
+      ++at;
+    }
+    rest.remove_prefix(at);
+    return true;
+  };
+  if (TrimView(rest).empty()) return true;
+  return nextWord("SUBROUTINE") || nextWord("FUNCTION");
+}
+
+bool MayStandAmongDeclarations(std::string_view statement) {
+  const std::string_view text = TrimLeftView(statement);
+  for (std::string_view keyword : DeclKeywords)
+    if (BeginsWith(text, keyword)) return true;
+  if (BeginsWith(text, "DOUBLE")) {
+    const std::string_view second = TrimLeftView(text.substr(6));
+    if (second.substr(0, 9) == "PRECISION" || second.substr(0, 7) == "COMPLEX") return true;
+  }
+  for (std::string_view word : kDeclarationPartWords)
+    if (BeginsWith(text, word)) return true;
+  return false;
+}
+
+std::vector<DimensionedName> DimensionItems(std::string_view statement) {
+  std::vector<DimensionedName> items;
+  statement = TrimLeftView(statement);
+  if (statement.substr(0, 9) != "DIMENSION") return items;
+  const std::string list = RemoveSpaces(statement.substr(9));
+  std::string_view rest = list;
+  if (rest.substr(0, 2) == "::") rest.remove_prefix(2);
+  std::string name, bracket;
+  while (!rest.empty()) {
+    ScanDeclItem(rest, name, bracket, ScanMode::Name);
+    if (!rest.empty()) rest.remove_prefix(1);  // the "," between items
+    if (!name.empty() && !bracket.empty() && bracket[0] == '(') items.push_back({name, bracket});
+  }
+  return items;
+}
+
+}  // namespace brimtal

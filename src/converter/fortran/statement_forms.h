@@ -1,0 +1,57 @@
+// What a statement of a routine's body says about its dummy arguments: the names an
+// EXTERNAL or DIMENSION statement lists, the routine a CALL names, the names standing
+// before a bracket, the END of the routine. Statements come upper case from the reader.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/fortran/decl_item_scanner.h"
+
+namespace brimtal {
+
+// The pieces of a text between the commas that stand outside brackets.
+std::vector<std::string_view> TopLevelPieces(std::string_view text);
+
+// The statement without a leading label ("10 CALL P" gives "CALL P").
+std::string_view WithoutLabel(std::string_view statement);
+
+// The names of "EXTERNAL F, G" or "EXTERNAL :: F".
+std::vector<std::string> ExternalNames(std::string_view statement);
+
+// The routine that "CALL P(N)" names, also after a label and as the statement of a logical
+// IF ("IF (N .GT. 0) CALL P(N)"); empty for any other statement.
+std::string CalledRoutine(std::string_view statement);
+
+// Calls the visitor with each name followed by "(" (blanks between allowed), in order;
+// numbers are not names.
+template <typename Visitor>
+void ForEachNameBeforeBracket(std::string_view statement, Visitor&& visit) {
+  // From each "(" back over the blanks and the name before it: most statements hold few
+  // brackets, and the names between them need no look.
+  for (size_t open = statement.find('('); open != std::string_view::npos; open = statement.find('(', open + 1)) {
+    size_t end = open;
+    while (end > 0 && statement[end - 1] == ' ') --end;
+    size_t start = end;
+    while (start > 0 && IsNameChar(statement[start - 1])) --start;
+    if (start < end && !(statement[start] >= '0' && statement[start] <= '9')) visit(statement.substr(start, end - start));
+  }
+}
+
+// "END", "END SUBROUTINE ..." or "END FUNCTION ...", also after a label.
+bool IsEndStatement(std::string_view statement);
+
+// A statement that may still stand among the declarations: a type declaration, or one
+// beginning with EXTERNAL, INTRINSIC, PARAMETER, DIMENSION, SAVE, DATA, COMMON,
+// EQUIVALENCE, IMPLICIT or INCLUDE.
+bool MayStandAmongDeclarations(std::string_view statement);
+
+struct DimensionedName {
+  std::string name;
+  std::string bracket;  // "(N)", "(LDB,*)"; blanks removed
+};
+// The items of "DIMENSION A(N), B(LDB,*)".
+std::vector<DimensionedName> DimensionItems(std::string_view statement);
+
+}  // namespace brimtal

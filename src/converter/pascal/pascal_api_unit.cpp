@@ -1,0 +1,492 @@
+#include "converter/pascal/pascal_api_unit.h"
+
+#include <set>
+
+#include "converter/fortran/arg_table.h"
+#include "converter/fortran/argument_intents.h"
+#include "converter/pascal/output_target.h"
+#include "converter/fortran/routine_documentation.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+constexpr std::string_view kHeading =
+    "{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}\r\n"
+    "{$R-}\r\n"
+    "\r\n";
+// What the unit's routines take, said once for its reader (CP1252, as every text the tool writes).
+constexpr std::string_view kConventions =
+    "{ Les routines de l'unit\xE9 %s aux conventions de Pascal : une entr\xE9" "e scalaire passe\r\n"
+    "  par valeur (const : litt\xE9raux et expressions admis), une sortie en out, le reste en\r\n"
+    "  var. Un tableau est un tableau ouvert (array of double), pass\xE9 par son premier\r\n"
+    "  \xE9l\xE9ment ; un tableau de rang 2 ou plus se passe \xE0 plat, colonne apr\xE8s colonne,\r\n"
+    "  comme Fortran le range : l'\xE9l\xE9ment (i, j) d'un tableau A de LDA lignes est\r\n"
+    "  A[(i - 1) + (j - 1) * LDA]. Une entr\xE9" "e CHARACTER se passe en AnsiChar (longueur 1)\r\n"
+    "  ou en AnsiString. Une proc\xE9" "dure en argument se passe par son adresse (@MaFonction,\r\n"
+    "  convention cdecl, param\xE8tres var). }\r\n"
+    "\r\n";
+// "%s" stands before each System routine it calls (see SystemQualifier).
+constexpr std::string_view kPadCopy =
+    "{ Fortran's CHARACTER*n takes a text as an assignment would: padded with blanks or cut. }\r\n"
+    "procedure __PadCopy(const S: AnsiString; var Dest; Size: NativeInt);\r\n"
+    "begin\r\n"
+    "  %sFillChar(Dest, Size, ' ');\r\n"
+    "  if %sLength(S) < Size then Size := %sLength(S);\r\n"
+    "  if Size > 0 then %sMove(Pointer(S)^, Dest, Size);\r\n"
+    "end;\r\n"
+    "\r\n";
+
+// The text with the value in place of each "%s".
+void AppendFilled(std::string& out, std::string_view text, std::string_view value) {
+  size_t from = 0;
+  for (size_t mark = text.find("%s"); mark != std::string_view::npos; mark = text.find("%s", from)) {
+    out.append(text.substr(from, mark - from)).append(value);
+    from = mark + 2;
+  }
+  out.append(text.substr(from));
+}
+
+// The System routines the unit's code calls, named with their unit only where a routine of
+// the library bears one of their names (an INTEGER FUNCTION LENGTH, a SUBROUTINE MOVE) and
+// would hide them: "System." then, else nothing.
+std::string_view SystemQualifier(const UnitParts& parts, const PascalUnit& rawUnit) {
+  if (!parts.routines) return {};
+  for (size_t index : rawUnit.declaredRoutines) {
+    const UnitRoutine& routine = (*parts.routines)[index];
+    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR"})
+      if (SameTextAscii(routine.routineName, name) || SameTextAscii(routine.entryName, name)) return "System.";
+  }
+  return {};
+}
+
+// How a parameter of an API routine is declared and handed to the raw routine.
+enum class Passing {
+  Procedure,        // "F: pointer", an address as it stands
+  OpenArray,        // "const A: array of double", passed as its first element
+  ValueCopy,        // "const N: integer", copied into a local
+  CharCopy,         // "const TRANS: AnsiChar", copied into a char
+  PaddedCopy,       // "const NAME: AnsiString", copied into its charN, padded or cut
+  TextWithLength,   // "const NAME: AnsiString", a CHARACTER*(*): its own text and length
+  Out,              // "out INFO: integer"
+  Var,              // "var X: double"
+};
+
+struct ApiParameter {
+  const UnitRoutine::Parameter* raw = nullptr;
+  std::string name;  // the raw name, or more "_" after it where it would hide a name the routine uses
+  Passing passing = Passing::Var;
+  std::string_view element;  // of an open array
+};
+
+bool IsInput(const UnitRoutine::Parameter& parameter) { return parameter.intent == ArgIntent::In; }
+
+ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
+  ApiParameter api;
+  api.raw = &parameter;
+  if (parameter.procedure) {
+    api.passing = Passing::Procedure;
+    return api;
+  }
+  const ArrayType array = ReadArrayType(parameter.pascalType);
+  if (array.dimensions > 0) {
+    api.passing = Passing::OpenArray;
+    api.element = array.element == "char" ? std::string_view("AnsiChar") : array.element;
+    return api;
+  }
+  if (!IsInput(parameter)) {
+    // A CHARACTER output keeps its raw type as var: out would not pass its text in.
+    api.passing = parameter.intent == ArgIntent::Out && !parameter.character ? Passing::Out : Passing::Var;
+    return api;
+  }
+  if (!parameter.character)
+    api.passing = Passing::ValueCopy;
+  else if (parameter.assumedLength)
+    api.passing = Passing::TextWithLength;
+  else if (parameter.pascalType == "char")
+    api.passing = Passing::CharCopy;
+  else
+    api.passing = Passing::PaddedCopy;
+  return api;
+}
+
+bool HasLocal(Passing passing) {
+  return passing == Passing::ValueCopy || passing == Passing::CharCopy || passing == Passing::PaddedCopy ||
+         passing == Passing::TextWithLength;
+}
+
+void AppendPointerType(std::string& out, std::string_view arrayType) { out.append("__P").append(arrayType); }
+
+void AppendDeclaration(std::string& out, const ApiParameter& api) {
+  const std::string& name = api.name;
+  const std::string& type = api.raw->pascalType;
+  switch (api.passing) {
+    case Passing::Procedure:
+      out.append(name).append(": pointer");
+      return;
+    case Passing::OpenArray:
+      out.append(IsInput(*api.raw) ? "const " : "var ").append(name).append(": array of ").append(api.element);
+      return;
+    case Passing::ValueCopy:
+      out.append("const ").append(name).append(": ").append(type);
+      return;
+    case Passing::CharCopy:
+      out.append("const ").append(name).append(": AnsiChar");
+      return;
+    case Passing::PaddedCopy:
+    case Passing::TextWithLength:
+      out.append("const ").append(name).append(": AnsiString");
+      return;
+    case Passing::Out:
+      out.append("out ").append(name).append(": ").append(type);
+      return;
+    case Passing::Var:
+      out.append("var ").append(name).append(": ").append(type);
+      return;
+  }
+}
+
+void AppendLocal(std::string& out, const ApiParameter& api) {
+  out.append("  _").append(api.name).append(": ");
+  if (api.passing == Passing::CharCopy)
+    out.append("char");
+  else if (api.passing == Passing::TextWithLength)
+    out.append("AnsiString");
+  else
+    out.append(api.raw->pascalType);
+  out.append(";\r\n");
+}
+
+void AppendCopy(std::string& out, const ApiParameter& api, std::string_view system) {
+  const std::string& name = api.name;
+  switch (api.passing) {
+    case Passing::ValueCopy:
+      out.append("  _").append(name).append(" := ").append(name).append(";\r\n");
+      return;
+    case Passing::CharCopy:
+      out.append("  _").append(name).append(" := char(").append(name).append(");\r\n");
+      return;
+    case Passing::PaddedCopy:
+      out.append("  __PadCopy(").append(name).append(", _").append(name).append(", ").append(system).append("SizeOf(_").append(name).append("));\r\n");
+      return;
+    case Passing::TextWithLength:
+      // A copy of its own, so that the routine never writes into the caller's text.
+      out.append("  ").append(system).append("SetString(_").append(name).append(", PAnsiChar(").append(name);
+      out.append("), ").append(system).append("Length(").append(name);
+      out.append("));\r\n");
+      return;
+    default:
+      return;
+  }
+}
+
+void AppendArgument(std::string& out, const ApiParameter& api) {
+  const std::string& name = api.name;
+  switch (api.passing) {
+    case Passing::OpenArray:
+      AppendPointerType(out, api.raw->pascalType);
+      out.append("(@").append(name).append(")^");
+      return;
+    case Passing::ValueCopy:
+    case Passing::CharCopy:
+    case Passing::PaddedCopy:
+      out.append("_").append(name);
+      return;
+    case Passing::TextWithLength:
+      out.append("PAnsiChar(_").append(name).append(")");
+      return;
+    default:
+      out.append(name);
+      return;
+  }
+}
+
+// What a direct call to the library passes as a CHARACTER argument's hidden length: what the
+// raw wrapper passes, but the text's own length for a CHARACTER*(*) input.
+void AppendHiddenLength(std::string& out, const ApiParameter& api, std::string_view system) {
+  const UnitRoutine::Parameter& raw = *api.raw;
+  if (api.passing == Passing::Procedure || api.passing == Passing::OpenArray) {
+    out.append(raw.elementLength.empty() ? std::string_view("1") : std::string_view(raw.elementLength));
+  } else if (api.passing == Passing::TextWithLength) {
+    out.append(system).append("Length(_").append(api.name).append(")");
+  } else {
+    out.append(system).append("length(");
+    AppendArgument(out, api);
+    out.append(")");
+  }
+}
+
+// The parameter as the direct external declaration takes it.
+void AppendExternalParameter(std::string& out, const ApiParameter& api) {
+  const UnitRoutine::Parameter& raw = *api.raw;
+  if (api.passing == Passing::Procedure)
+    out.append(api.name).append(":pointer");
+  else if (api.passing == Passing::TextWithLength)
+    out.append(api.name).append(":PAnsiChar");
+  else
+    out.append("var ").append(api.name).append(":").append(raw.pascalType);
+}
+
+// A parameter must not hide a name that its routine's own text uses: Result, the routines
+// and types its copies and calls name, the raw unit. Such a one gets "_" after its name, as a
+// reserved word does, as many as make it unlike every other name there.
+void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName,
+                    std::string_view system) {
+  std::vector<std::string_view> used = {"LENGTH",  "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR",
+                                        "ANSICHAR", "ANSISTRING", "NATIVEINT", "POINTER", rawUnitName};
+  if (!system.empty()) used.push_back("SYSTEM");
+  if (routine.isFunction) {
+    used.push_back("RESULT");
+    used.push_back("RESULT_");  // the result's own parameter where the library is called directly
+  }
+  for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
+  for (const ApiParameter& api : parameters) used.push_back(api.element);
+  const auto hides = [&](std::string_view name, size_t self) {
+    for (std::string_view word : used)
+      if (SameTextAscii(name, word)) return true;
+    for (size_t i = 0; i < parameters.size(); ++i)
+      if (i != self && SameTextAscii(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
+    return false;
+  };
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    std::string name = parameters[i].raw->name;
+    if (hides(name, i)) {
+      // Unlike its raw name too, whose parameter it stands for.
+      do name += '_';
+      while (hides(name, i));
+    }
+    parameters[i].name = std::move(name);
+  }
+}
+
+struct BuildState {
+  std::string declarations, implementations;
+  std::set<std::string_view> arrayTypes;
+  bool padCopy = false;
+  std::string_view system;  // SystemQualifier
+};
+
+void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, BuildState& state) {
+  const UnitRoutine::Parameter* result = routine.isFunction && !routine.parameters.empty() ? &routine.parameters[0] : nullptr;
+  std::vector<ApiParameter> parameters;
+  parameters.reserve(routine.parameters.size());
+  bool direct = false;  // a CHARACTER*(*) input: the library is called without the raw wrapper
+  for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i) {
+    const ApiParameter& api = parameters.emplace_back(Describe(routine.parameters[i]));
+    direct |= api.passing == Passing::TextWithLength;
+    state.padCopy |= api.passing == Passing::PaddedCopy;
+    if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
+  }
+
+  NameParameters(parameters, routine, rawUnitName, state.system);
+
+  std::string& declarations = state.declarations;
+  if (!routine.summary.empty()) declarations.append("/// <summary>").append(XmlText(routine.summary)).append("</summary>\r\n");
+  const size_t headingStart = declarations.size();
+  declarations.append(result ? "function " : "procedure ").append(routine.routineName);
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    declarations.append(i == 0 ? "(" : "; ");
+    AppendDeclaration(declarations, parameters[i]);
+  }
+  if (!parameters.empty()) declarations += ')';
+  if (result) declarations.append(": ").append(result->pascalType);
+  declarations += ';';
+  const std::string_view heading = std::string_view(declarations).substr(headingStart);
+
+  std::string& body = state.implementations;
+  const std::string symbol = LibrarySymbol(parts.target, routine.entryName);
+  if (direct) {
+    // The library's entry itself, as the raw unit imports it, taking the text's address.
+    body.append("procedure __").append(routine.entryName).append("(");
+    std::string lengths;
+    if (result) {
+      body.append("var ").append(result->name).append(":").append(result->pascalType);
+      if (result->character) lengths.append(",l__").append(result->name);
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (result || i > 0) body += ';';
+      AppendExternalParameter(body, parameters[i]);
+      if (parameters[i].raw->character) lengths.append(",l__").append(parameters[i].name);
+    }
+    if (!lengths.empty()) body.append(";").append(lengths, 1, std::string::npos).append(":NativeInt");
+    body.append(");cdecl; external '").append(parts.libraryName).append("' name '").append(symbol).append("';\r\n");
+  }
+  body.append(heading).append("\r\n");
+  bool anyLocal = false;
+  for (const ApiParameter& api : parameters) {
+    if (!HasLocal(api.passing)) continue;
+    if (!anyLocal) body.append("var\r\n");
+    anyLocal = true;
+    AppendLocal(body, api);
+  }
+  body.append("begin\r\n");
+  for (const ApiParameter& api : parameters) AppendCopy(body, api, state.system);
+  body.append("  ");
+  if (direct)
+    body.append("__").append(routine.entryName);
+  else
+    body.append(rawUnitName).append(".").append(routine.entryName);
+  body += '(';
+  bool first = true;
+  if (result) {
+    body.append("Result");
+    first = false;
+  }
+  for (const ApiParameter& api : parameters) {
+    if (!first) body.append(", ");
+    first = false;
+    AppendArgument(body, api);
+  }
+  if (direct) {
+    if (result && result->character) body.append(", ").append(state.system).append("length(Result)");
+    for (const ApiParameter& api : parameters) {
+      if (!api.raw->character) continue;
+      body.append(", ");
+      AppendHiddenLength(body, api, state.system);
+    }
+  }
+  body.append(");\r\nend;\r\n\r\n");
+  declarations.append("\r\n\r\n");
+}
+
+}  // namespace
+
+void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
+                  bool readEveryStatement) {
+  // One walk over the lines: the comment lines for the documentation, the others for a quick
+  // look at what the statements may assign.
+  DocumentationReader reader(routine.routineName);
+  AssignmentLook look(args);
+  for (size_t position = 0; position < text.size();) {
+    const size_t end = text.find('\n', position);
+    const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+    position = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view body;
+    bool doxygen = false;
+    const LineKind kind = KindOfLine(line, form, body, doxygen);
+    if (kind == LineKind::Blank) continue;
+    if (kind == LineKind::Comment) {
+      // The documentation stands before the executable statements.
+      if (!look.PastSpecifications()) reader.CommentLine(body, doxygen);
+      continue;
+    }
+    reader.StatementLine();
+    look.StatementLine(line, form);
+  }
+  const RoutineDocumentation documentation = reader.Finish();
+  routine.summary = documentation.summary;
+
+  std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
+  bool mayAssignInput = false;
+  for (size_t i = 0; i < args.Count(); ++i) {
+    const auto found = documentation.intents.find(args[i].key);
+    if (found == documentation.intents.end() || args[i].key == kResultKey) continue;
+    documented[i] = found->second;
+    mayAssignInput |= found->second == ArgIntent::In && look.MayAssign(i);
+  }
+  // The statements are read only where the quick look cannot tell.
+  StatementIntents statements;
+  if (mayAssignInput || look.MayDeclareIntent() || readEveryStatement) {
+    statements = ReadStatementIntents(text, form, args);
+  } else {
+    statements.declared.assign(args.Count(), ArgIntent::Unknown);
+    statements.assigned.assign(args.Count(), false);
+  }
+  for (size_t i = 0; i < args.Count() && i < routine.parameters.size(); ++i) {
+    UnitRoutine::Parameter& parameter = routine.parameters[i];
+    ArgIntent intent = statements.declared[i];
+    if (intent == ArgIntent::Unknown) {
+      intent = documented[i];
+      // The documentation is wrong there: the routine writes into the input.
+      if (intent == ArgIntent::In && statements.assigned[i]) {
+        intent = ArgIntent::InOut;
+        parameter.assignedInput = true;
+      }
+    }
+    parameter.intent = intent;
+  }
+}
+
+PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName) {
+  PascalApiUnit api;
+  BuildState state;
+  constexpr size_t kDeclarationBytes = 400, kImplementationBytes = 800;
+  state.declarations.reserve(rawUnit.declaredRoutines.size() * kDeclarationBytes);
+  state.implementations.reserve(rawUnit.declaredRoutines.size() * kImplementationBytes);
+  state.system = SystemQualifier(parts, rawUnit);
+  if (parts.routines) {
+    for (size_t index : rawUnit.declaredRoutines) {
+      const UnitRoutine& routine = (*parts.routines)[index];
+      BuildRoutine(routine, parts, rawUnitName, state);
+      for (size_t i = routine.isFunction ? 1 : 0; i < routine.parameters.size(); ++i)
+        if (routine.parameters[i].assignedInput)
+          api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath});
+    }
+  }
+
+  std::string& body = api.unit.body;
+  body.reserve(state.declarations.size() + state.implementations.size() + 64 * state.arrayTypes.size() + 4096);
+  body += kHeading;
+  AppendFilled(body, kConventions, rawUnitName);
+  body.append("interface\r\n\r\nuses\r\n  ").append(rawUnitName).append(";\r\n\r\n");
+  body += state.declarations;
+  body += "implementation\r\n\r\n";
+  if (!state.arrayTypes.empty()) {
+    body += "type\r\n";
+    for (std::string_view type : state.arrayTypes) {
+      body += "  ";
+      AppendPointerType(body, type);
+      body.append(" = ^").append(type).append(";\r\n");
+    }
+    body += "\r\n";
+  }
+  if (state.padCopy) AppendFilled(body, kPadCopy, state.system);
+  body += state.implementations;
+  body += "end.\r\n";
+  return api;
+}
+
+std::string ApiUnitPathBeside(std::string_view rawUnitPath) {
+  const size_t folderEnd = rawUnitPath.find_last_of("/\\");
+  const size_t dot = rawUnitPath.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && (folderEnd == std::string_view::npos || dot > folderEnd + 1);
+  if (!hasExtension) return std::string(rawUnitPath) + "_api";
+  return std::string(rawUnitPath.substr(0, dot)) + "_api" + std::string(rawUnitPath.substr(dot));
+}
+
+std::string XmlText(std::string_view text) {
+  std::string xml;
+  xml.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '&') {
+      xml += "&amp;";
+    } else if (c == '<') {
+      xml += "&lt;";
+    } else if (c == '>') {
+      xml += "&gt;";
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      // A UTF-8 sequence, when it is one; a CP1252 byte otherwise.
+      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      unsigned long code = c & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
+      size_t k = 1;
+      for (; k < length && i + k < text.size(); ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) break;
+        code = (code << 6) | (next & 0x3Fu);
+      }
+      if (k == length) {
+        xml += "&#" + std::to_string(code) + ";";
+        i += length - 1;
+      } else {
+        xml += static_cast<char>(c);
+      }
+    } else {
+      xml += static_cast<char>(c);
+    }
+  }
+  return xml;
+}
+
+}  // namespace brimtal

@@ -1,0 +1,46 @@
+// A second Pascal unit over the raw one, as a Pascal programmer would write the calls:
+// inputs by value (const), outputs as out, open arrays, FUNCTIONs as Pascal functions, and
+// each routine's purpose as an XML documentation comment.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/pascal/pascal_unit.h"
+#include "converter/fortran/source_form.h"
+
+namespace brimtal {
+
+class ArgTable;
+
+// Reads, from the routine's text (its file less the export block), what the API unit needs
+// besides its parameters: each argument's intent (an INTENT attribute; else its
+// documentation, an input that the routine gives a value to becoming in and out) and the
+// routine's purpose. A quick look at its lines spares most routines the reading of their
+// statements; readEveryStatement reads them all the same (for tests: both ways must agree).
+void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
+                  bool readEveryStatement = false);
+
+struct PascalApiUnit {
+  PascalUnit unit;  // its text (leftOut stays empty: the raw unit's routines are its own)
+  // A documented input that its routine gives a value to, declared var.
+  struct AssignedInput {
+    std::string routine, argument, fullPath;
+  };
+  std::vector<AssignedInput> assignedInputs;
+};
+
+// The API unit over the raw unit made of the same run, which it uses under its name:
+// one routine under the Fortran name for each routine the raw unit declares.
+PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName);
+
+// Where the window puts the API unit of a raw unit: beside it, "_api" after its base name
+// ("out/lapack.pas" gives "out/lapack_api.pas").
+std::string ApiUnitPathBeside(std::string_view rawUnitPath);
+
+// The summary as XML text: "&", "<" and ">" escaped, a UTF-8 character as a character
+// reference ("&#955;"); other bytes as they are.
+std::string XmlText(std::string_view text);
+
+}  // namespace brimtal

@@ -1,0 +1,136 @@
+// What the comment lines of LAPACK 3.12, LAPACK 3.1 and the BLAS say of a routine's
+// arguments and of its purpose.
+#include "converter/fortran/routine_documentation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace brimtal {
+namespace {
+
+std::map<std::string, ArgIntent> Intents(const std::string& text, SourceForm form = SourceForm::Fixed) {
+  const RoutineDocumentation documentation = ReadRoutineDocumentation(text, form, "S");
+  return std::map<std::string, ArgIntent>(documentation.intents.begin(), documentation.intents.end());
+}
+
+std::string Summary(const std::string& text, std::string_view name = "S", SourceForm form = SourceForm::Fixed) {
+  return ReadRoutineDocumentation(text, form, name).summary;
+}
+
+TEST(RoutineDocumentation, ArgumentMarkersOfEachForm) {
+  using enum ArgIntent;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, ArgIntent> intents;
+  };
+  const Case cases[] = {
+      {"LAPACK 3.12",
+       "*> \\param[in] N\n*> \\param[out] INFO\n*> \\param[in,out] A\n*> \\param[inout] B\n*> \\param[in, out] C\n"
+       "*>  \\param[in]   LDA\n*> \\param[in] X, Y\n*> \\param[out] LWORK Workspace size.\n",
+       {{"N", In}, {"INFO", Out}, {"A", InOut}, {"B", InOut}, {"C", InOut}, {"LDA", In}, {"X", In}, {"Y", In},
+        {"LWORK", Out}}},
+      {"LAPACK 3.12, free form and a name in lower case", "!> \\param[in] f\n   !>    \\param[out] G\n",
+       {{"F", In}, {"G", Out}}},
+      {"LAPACK 3.1",
+       "*  N       (input) INTEGER\n*  A       (input/output) DOUBLE PRECISION array, dimension (LDA,N)\n"
+       "*  IPIV    (output) INTEGER array, dimension (N)\n*  WORK    (workspace) DOUBLE PRECISION array\n"
+       "*  RWORK   (workspace/output) REAL array\n*  E       (input or output) REAL\n"
+       "*  SELECT  (external procedure) LOGICAL FUNCTION\n*     JOB   (input) CHARACTER*1\n"
+       "*  CLGAPL, CLGAPR (input) absolute gap on each end of the cluster.\n"
+       "C  SUBNAM  (input) CHARACTER*(*)\n",
+       {{"N", In}, {"A", InOut}, {"IPIV", Out}, {"WORK", Out}, {"RWORK", Out}, {"E", InOut}, {"SELECT", InOut},
+        {"JOB", In}, {"CLGAPL", In}, {"CLGAPR", In}, {"SUBNAM", In}}},
+      {"no marker: prose, another bracket, no blank before it",
+       "*  PIVMIN  (in) DOUBLE PRECISION\n*  X(j) (the j-th column) is computed\n*  Note (see below).\n"
+       "*  K(input) INTEGER\n",
+       {}},
+      {"BLAS sections",
+       "*  TRANS  - CHARACTER*1.\n*           On entry, TRANS specifies the operation.\n*\n"
+       "*           Unchanged on exit.\n*\n*  Y      - DOUBLE PRECISION array of DIMENSION at least n.\n"
+       "*           On exit, Y is overwritten by the updated vector y.\n*\n*  INCY   - INTEGER.\n"
+       "*           Unchanged on exit.\n*\n*\n*  Level 2 Blas routine.\n",
+       {{"TRANS", In}, {"INCY", In}}},
+      {"a BLAS section ends at a statement or at a line as little indented as its name",
+       "*  N      - INTEGER.\n      INTEGER N\n*           Unchanged on exit.\n*  M      - INTEGER.\n*  Note: Unchanged on exit.\n",
+       {}},
+      {"the first form that documents an argument",
+       "*  N      - INTEGER.\n*           Unchanged on exit.\n*\n*  N       (output) INTEGER\n*> \\param[in,out] N\n"
+       "*  M       (output) INTEGER\n*  M      - INTEGER.\n*           Unchanged on exit.\n*\n*  K       (input) INTEGER\n"
+       "*  K       (output) INTEGER\n",
+       {{"N", InOut}, {"M", Out}, {"K", In}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Intents(c.text, c.text[0] == '!' ? SourceForm::Free : SourceForm::Fixed), c.intents) << c.what;
+}
+
+TEST(RoutineDocumentation, SummaryFromTheBriefOrThePurpose) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"the brief, its markup gone",
+       "*> \\brief <b> DGESV computes the solution to system of linear equations A * X = B for GE matrices</b>\n*\n",
+       "DGESV computes the solution to system of linear equations A * X = B for GE matrices"},
+      {"\\b before the name", "!> \\brief \\b DLARTG generates a plane rotation.\n!\n",
+       "DLARTG generates a plane rotation."},
+      {"a brief over three lines",
+       "*> \\brief \\b SLAGTS solves the system of equations (T-lI)x = y\n*> or (T-lI)^Tx = y, where T is tridiagonal\n"
+       "*> and l a scalar.\n*\n*> \\brief \\b A second brief is not read.\n",
+       "SLAGTS solves the system of equations (T-lI)x = y or (T-lI)^Tx = y, where T is tridiagonal and l a scalar."},
+      {"a brief that only names the routine, then the Purpose",
+       "*> \\brief \\b S\n*\n*> \\par Purpose:\n*  =============\n*>\n*> \\verbatim\n*>\n"
+       "*> S computes things.  It does more.\n*> \\endverbatim\n",
+       "S computes things."},
+      {"the Purpose's first sentence over its lines",
+       "      SUBROUTINE S\n*\n*  Purpose\n*  =======\n*\n*  S    performs one of the matrix-vector operations\n*\n"
+       "*     y := alpha*A*x + beta*y,\n*\n*  where alpha is a scalar, i.e. a number, and LSAME is .TRUE. when\n"
+       "*  CA is CB (A.B. Smith).  Another sentence.\n",
+       "S performs one of the matrix-vector operations y := alpha*A*x + beta*y, where alpha is a scalar, i.e. a "
+       "number, and LSAME is .TRUE. when CA is CB (A.B. Smith)."},
+      {"a Purpose without a full stop ends at two empty lines",
+       "*  Purpose\n*  =======\n*\n*  S returns the norm, so that\n*\n*     S := sqrt( x'*x )\n*\n*\n*  -- Written in 1982.\n",
+       "S returns the norm, so that S := sqrt( x'*x )"},
+      {"at the authors' line", "*  Purpose\n*  =======\n*\n*  forms the dot product of two vectors\n*  -- jack dongarra\n",
+       "forms the dot product of two vectors"},
+      {"at the next heading", "*  Purpose\n*  =======\n*\n*  S does it\n*\n*  Arguments\n*  =========\n*  N (input)\n",
+       "S does it"},
+      {"at a statement", "*  Purpose\n*  =======\n*  S does it\n      INTEGER N\n*  and more.\n", "S does it"},
+      {"neither", "*  S does things.\n      SUBROUTINE S\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Summary(c.text), c.summary) << c.what;
+}
+
+TEST(RoutineDocumentation, KindOfLine) {
+  struct Case {
+    std::string line;
+    SourceForm form;
+    LineKind kind;
+    std::string body;
+    bool doxygen;
+  };
+  const Case cases[] = {
+      {"*> \\param[in] N", SourceForm::Fixed, LineKind::Comment, " \\param[in] N", true},
+      {"C  N (input)\r", SourceForm::Fixed, LineKind::Comment, "  N (input)", false},
+      {"c", SourceForm::Fixed, LineKind::Comment, "", false},
+      {"   ! note", SourceForm::Fixed, LineKind::Comment, " note", false},
+      {"      N = 1", SourceForm::Fixed, LineKind::Statement, "", false},
+      {" \t \r", SourceForm::Fixed, LineKind::Blank, "", false},
+      {"", SourceForm::Fixed, LineKind::Blank, "", false},
+      {"  !> \\brief x", SourceForm::Free, LineKind::Comment, " \\brief x", true},
+      {"call c(x)", SourceForm::Free, LineKind::Statement, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string_view body;
+    bool doxygen = false;
+    EXPECT_EQ(KindOfLine(c.line, c.form, body, doxygen), c.kind) << c.line;
+    if (c.kind != LineKind::Comment) continue;
+    EXPECT_EQ(body, c.body) << c.line;
+    EXPECT_EQ(doxygen, c.doxygen) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace brimtal

@@ -1,0 +1,380 @@
+// The API unit: each routine of the raw unit under its Fortran name, with Pascal's
+// conventions for the intents its documentation and its INTENT attributes give.
+#include "converter/pascal/pascal_api_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "converter/conversion_run.h"
+#include "converter/fortran/source_form.h"
+#include "helpers/memory_source_store.h"
+#include "helpers/temp_folder.h"
+
+namespace brimtal {
+namespace {
+
+using testing::MemorySourceStore;
+using testing::RecordingHost;
+
+struct ApiRun {
+  MemorySourceStore store;
+  RecordingHost host;
+
+  PascalApiUnit Build(OutputTarget target = OutputTarget::Gnu) {
+    RunOptions options;
+    options.target = target;
+    ConversionRun run(store, host, options);
+    run.RunToText("src/*.f");
+    const UnitParts parts = run.PartsForUnit();
+    return BuildPascalApiUnit(parts, BuildPascalUnit(parts), "lapack");
+  }
+};
+
+const std::string kDgesv =
+    "      SUBROUTINE DGESV( N, NRHS, A, LDA, IPIV, B, LDB, INFO )\n"
+    "      INTEGER            INFO, LDA, LDB, N, NRHS\n"
+    "      INTEGER            IPIV( * )\n"
+    "      DOUBLE PRECISION   A( LDA, * ), B( LDB, * )\n"
+    "*\n"
+    "*  Purpose\n"
+    "*  =======\n"
+    "*\n"
+    "*  DGESV computes the solution to a real system of linear equations\n"
+    "*     A * X = B.\n"
+    "*\n"
+    "*  N       (input) INTEGER\n"
+    "*  NRHS    (input) INTEGER\n"
+    "*  A       (input/output) DOUBLE PRECISION array, dimension (LDA,N)\n"
+    "*  LDA     (input) INTEGER\n"
+    "*  IPIV    (output) INTEGER array, dimension (N)\n"
+    "*  B       (input/output) DOUBLE PRECISION array, dimension (LDB,NRHS)\n"
+    "*  LDB     (input) INTEGER\n"
+    "*  INFO    (output) INTEGER\n"
+    "*\n"
+    "      INFO = 0\n"
+    "      END\n";
+const std::string kIlaenv =
+    "*> \\brief \\b ILAENV\n"
+    "*>\n"
+    "*> \\par Purpose:\n"
+    "*> \\verbatim\n"
+    "*> ILAENV chooses problem-dependent parameters & <sizes>.\n"
+    "*> \\endverbatim\n"
+    "*>\n"
+    "*> \\param[in] ISPEC\n"
+    "*> \\param[in] NAME\n"
+    "*> \\param[in] OPTS\n"
+    "*> \\param[in] N1\n"
+    "      INTEGER FUNCTION ILAENV( ISPEC, NAME, OPTS, N1 )\n"
+    "      CHARACTER*( * )    NAME, OPTS\n"
+    "      INTEGER            ISPEC, N1\n"
+    "      ILAENV = LEN( NAME )\n"
+    "      END\n";
+const std::string kXerbla =
+    "      SUBROUTINE XERBLA( SRNAME, INFO, F, NAMES, TRANS )\n"
+    "*     SRNAME (input) CHARACTER*6\n"
+    "*     INFO   (input) INTEGER\n"
+    "*     NAMES  (input) CHARACTER*8 array\n"
+    "*     TRANS  (input) CHARACTER*1\n"
+    "      CHARACTER*6        SRNAME\n"
+    "      CHARACTER*8        NAMES( * )\n"
+    "      CHARACTER          TRANS\n"
+    "      INTEGER            INFO\n"
+    "      EXTERNAL           F\n"
+    "      CALL F( INFO )\n"
+    "      END\n";
+
+TEST(PascalApiUnit, WholeUnit) {
+  ApiRun run;
+  run.store.files["src/dgesv.f"] = kDgesv;
+  run.store.files["src/ilaenv.f"] = kIlaenv;
+  run.store.files["src/xerbla.f"] = kXerbla;
+  const PascalApiUnit api = run.Build();
+  EXPECT_TRUE(api.assignedInputs.empty());
+  EXPECT_EQ(api.unit.Text("lapack_api"),
+      "unit lapack_api;\r\n"
+      "{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}\r\n"
+      "{$R-}\r\n"
+      "\r\n"
+      "{ Les routines de l'unit\xE9 lapack aux conventions de Pascal : une entr\xE9" "e scalaire passe\r\n"
+      "  par valeur (const : litt\xE9raux et expressions admis), une sortie en out, le reste en\r\n"
+      "  var. Un tableau est un tableau ouvert (array of double), pass\xE9 par son premier\r\n"
+      "  \xE9l\xE9ment ; un tableau de rang 2 ou plus se passe \xE0 plat, colonne apr\xE8s colonne,\r\n"
+      "  comme Fortran le range : l'\xE9l\xE9ment (i, j) d'un tableau A de LDA lignes est\r\n"
+      "  A[(i - 1) + (j - 1) * LDA]. Une entr\xE9" "e CHARACTER se passe en AnsiChar (longueur 1)\r\n"
+      "  ou en AnsiString. Une proc\xE9" "dure en argument se passe par son adresse (@MaFonction,\r\n"
+      "  convention cdecl, param\xE8tres var). }\r\n"
+      "\r\n"
+      "interface\r\n"
+      "\r\n"
+      "uses\r\n"
+      "  lapack;\r\n"
+      "\r\n"
+      "/// <summary>DGESV computes the solution to a real system of linear equations A * X = B.</summary>\r\n"
+      "procedure DGESV(const N: integer; const NRHS: integer; var A: array of double; const LDA: integer; var IPIV: array of integer; var B: array of double; const LDB: integer; out INFO: integer);\r\n"
+      "\r\n"
+      "/// <summary>ILAENV chooses problem-dependent parameters &amp; &lt;sizes&gt;.</summary>\r\n"
+      "function ILAENV(const ISPEC: integer; const NAME: AnsiString; const OPTS: AnsiString; const N1: integer): integer;\r\n"
+      "\r\n"
+      "procedure XERBLA(const SRNAME: AnsiString; const INFO: integer; F: pointer; const NAMES: array of char8; const TRANS: AnsiChar);\r\n"
+      "\r\n"
+      "implementation\r\n"
+      "\r\n"
+      "type\r\n"
+      "  __Pary2double = ^ary2double;\r\n"
+      "  __Parychar8 = ^arychar8;\r\n"
+      "  __Paryinteger = ^aryinteger;\r\n"
+      "\r\n"
+      "{ Fortran's CHARACTER*n takes a text as an assignment would: padded with blanks or cut. }\r\n"
+      "procedure __PadCopy(const S: AnsiString; var Dest; Size: NativeInt);\r\n"
+      "begin\r\n"
+      "  FillChar(Dest, Size, ' ');\r\n"
+      "  if Length(S) < Size then Size := Length(S);\r\n"
+      "  if Size > 0 then Move(Pointer(S)^, Dest, Size);\r\n"
+      "end;\r\n"
+      "\r\n"
+      "procedure DGESV(const N: integer; const NRHS: integer; var A: array of double; const LDA: integer; var IPIV: array of integer; var B: array of double; const LDB: integer; out INFO: integer);\r\n"
+      "var\r\n"
+      "  _N: integer;\r\n"
+      "  _NRHS: integer;\r\n"
+      "  _LDA: integer;\r\n"
+      "  _LDB: integer;\r\n"
+      "begin\r\n"
+      "  _N := N;\r\n"
+      "  _NRHS := NRHS;\r\n"
+      "  _LDA := LDA;\r\n"
+      "  _LDB := LDB;\r\n"
+      "  lapack.DGESV(_N, _NRHS, __Pary2double(@A)^, _LDA, __Paryinteger(@IPIV)^, __Pary2double(@B)^, _LDB, INFO);\r\n"
+      "end;\r\n"
+      "\r\n"
+      "procedure __FUNC_ILAENV(var RESULT_:integer;var ISPEC:integer;NAME:PAnsiChar;OPTS:PAnsiChar;var N1:integer;l__NAME,l__OPTS:NativeInt);cdecl; external 'lapacklib' name 'func_ilaenv_';\r\n"
+      "function ILAENV(const ISPEC: integer; const NAME: AnsiString; const OPTS: AnsiString; const N1: integer): integer;\r\n"
+      "var\r\n"
+      "  _ISPEC: integer;\r\n"
+      "  _NAME: AnsiString;\r\n"
+      "  _OPTS: AnsiString;\r\n"
+      "  _N1: integer;\r\n"
+      "begin\r\n"
+      "  _ISPEC := ISPEC;\r\n"
+      "  SetString(_NAME, PAnsiChar(NAME), Length(NAME));\r\n"
+      "  SetString(_OPTS, PAnsiChar(OPTS), Length(OPTS));\r\n"
+      "  _N1 := N1;\r\n"
+      "  __FUNC_ILAENV(Result, _ISPEC, PAnsiChar(_NAME), PAnsiChar(_OPTS), _N1, Length(_NAME), Length(_OPTS));\r\n"
+      "end;\r\n"
+      "\r\n"
+      "procedure XERBLA(const SRNAME: AnsiString; const INFO: integer; F: pointer; const NAMES: array of char8; const TRANS: AnsiChar);\r\n"
+      "var\r\n"
+      "  _SRNAME: char6;\r\n"
+      "  _INFO: integer;\r\n"
+      "  _TRANS: char;\r\n"
+      "begin\r\n"
+      "  __PadCopy(SRNAME, _SRNAME, SizeOf(_SRNAME));\r\n"
+      "  _INFO := INFO;\r\n"
+      "  _TRANS := char(TRANS);\r\n"
+      "  lapack.XERBLA(_SRNAME, _INFO, F, __Parychar8(@NAMES)^, _TRANS);\r\n"
+      "end;\r\n"
+      "\r\n"
+      "end.\r\n");
+}
+
+// The heading of the API routine the run declares under the name.
+std::string Heading(const PascalApiUnit& api, const std::string& name) {
+  const std::string& text = api.unit.body;
+  for (const char* kind : {"\r\nprocedure ", "\r\nfunction "}) {
+    const size_t at = text.find(kind + name + "(");
+    if (at != std::string::npos) return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+  }
+  return std::string();
+}
+
+TEST(PascalApiUnit, IntentsMakeConstOutOrVar) {
+  ApiRun run;
+  run.store.files["src/passx.f"] =
+      "      SUBROUTINE PASSX( TYPE, S, T, C, W, K, L, M, N )\n"
+      "*  TYPE    (input) INTEGER\n"
+      "*  S       (output) CHARACTER*4\n"
+      "*  T       (input/output) DOUBLE PRECISION\n"
+      "*  C       (output) COMPLEX*16\n"
+      "*  W       (workspace) DOUBLE PRECISION array\n"
+      "*  K       (input) INTEGER: the routine sets it all the same\n"
+      "*  M       (input) INTEGER: its INTENT says otherwise\n"
+      "*  N       (input) INTEGER: set after the END only\n"
+      "      INTEGER TYPE, K, L\n"
+      "      INTEGER, INTENT( OUT ) :: M\n"
+      "      CHARACTER*4 S\n"
+      "      DOUBLE PRECISION T, W( * )\n"
+      "      COMPLEX*16 C\n"
+      "      K = TYPE\n"
+      "      M = K\n"
+      "      END\n"
+      "      SUBROUTINE OTHER( N )\n"
+      "      N = 1\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  EXPECT_EQ(Heading(api, "PASSX"),
+            "procedure PASSX(const TYPE_: integer; var S: char4; var T: double; out C: TDoubleComplex; "
+            "var W: array of double; var K: integer; var L: integer; out M: integer; const N: integer);");
+  ASSERT_EQ(api.assignedInputs.size(), 1u);
+  EXPECT_EQ(api.assignedInputs[0].routine, "PASSX");
+  EXPECT_EQ(api.assignedInputs[0].argument, "K");
+  EXPECT_EQ(api.assignedInputs[0].fullPath, "src/passx.f");
+}
+
+TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
+  ApiRun run;
+  run.store.files["src/chx.f"] =
+      "      CHARACTER FUNCTION CHX( NAME, NAMES )\n"
+      "*  NAME    (input) CHARACTER*(*)\n"
+      "*  NAMES   (input) CHARACTER*(*) array\n"
+      "      CHARACTER*(*) NAME, NAMES( 2 )\n"
+      "      CHX = NAME( 1:1 )\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build(OutputTarget::Default);
+  const std::string& text = api.unit.body;
+  EXPECT_EQ(Heading(api, "CHX"), "function CHX(const NAME: AnsiString; const NAMES: array of char256): char;");
+  EXPECT_NE(text.find("\r\nprocedure __FUNC_CHX(var RESULT_:char;NAME:PAnsiChar;var NAMES:arychar256;"
+                      "l__RESULT_,l__NAME,l__NAMES:NativeInt);cdecl; external 'lapacklib.dll' name 'FUNC_CHX';\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\n  __FUNC_CHX(Result, PAnsiChar(_NAME), __Parychar256(@NAMES)^, length(Result), Length(_NAME), "
+                      "256);\r\nend;\r\n"),
+            std::string::npos)
+      << text;
+}
+
+void ExpectPieces(const std::string& text, std::initializer_list<const char*> pieces) {
+  for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+}
+
+TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
+  // Pascal ignores letter case: a parameter CHAR hides the type char that a copy is declared
+  // with, SETSTRING the routine SetString, LAPACK the raw unit, RESULT a function's Result.
+  ApiRun run;
+  run.store.files["src/hide.f"] =
+      "      DOUBLE PRECISION FUNCTION HIDE( CHAR, SETSTRING, LAPACK, RESULT,\n"
+      "     $                                CHAR_, INTEGER, NAME, N )\n"
+      "*  CHAR      (input) CHARACTER\n"
+      "*  SETSTRING (input) CHARACTER*3\n"
+      "*  LAPACK    (input) INTEGER\n"
+      "*  RESULT    (output) INTEGER\n"
+      "*  CHAR_     (input) INTEGER\n"
+      "*  INTEGER   (input) INTEGER\n"
+      "*  NAME      (input) CHARACTER*(*)\n"
+      "*  N         (input) INTEGER\n"
+      "      CHARACTER CHAR\n"
+      "      CHARACTER*3 SETSTRING\n"
+      "      CHARACTER*(*) NAME\n"
+      "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n"
+      "      RESULT = 0\n"
+      "      END\n";
+  run.store.files["src/plain.f"] =
+      "      SUBROUTINE PLAIN( RESULT, N )\n"
+      "*  RESULT  (output) INTEGER\n"
+      "*  N       (input) INTEGER\n"
+      "      INTEGER RESULT, N\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  const std::string& text = api.unit.body;
+  EXPECT_EQ(Heading(api, "HIDE"),
+            "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
+            "out RESULT__: integer; const CHAR_: integer; const INTEGER_: integer; const NAME: AnsiString; "
+            "const N: integer): double;");
+  ExpectPieces(text, {"  _CHAR__: char;\r\n", "  _SETSTRING_: char3;\r\n", "  _INTEGER_: integer;\r\n",
+                      "  _CHAR__ := char(CHAR__);\r\n", "  __PadCopy(SETSTRING_, _SETSTRING_, SizeOf(_SETSTRING_));\r\n",
+                      "  __FUNC_HIDE(Result, _CHAR__, _SETSTRING_, _LAPACK_, RESULT__, _CHAR_, _INTEGER_, "
+                      "PAnsiChar(_NAME), _N, length(_CHAR__), length(_SETSTRING_), Length(_NAME));\r\n"});
+  // Where nothing is hidden, the names stay: a procedure has no Result.
+  EXPECT_EQ(Heading(api, "PLAIN"), "procedure PLAIN(out RESULT: integer; const N: integer);");
+}
+
+TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
+  ApiRun run;
+  run.store.files["src/ilaenv.f"] = kIlaenv;
+  run.store.files["src/xerbla.f"] = kXerbla;
+  const std::string plain = run.Build().unit.body;
+  EXPECT_EQ(plain.find("System."), std::string::npos);
+  // A library routine named LENGTH (or MOVE, SIZEOF, SETSTRING, FILLCHAR) would hide System's
+  // in every routine of the unit; a parameter named SYSTEM would then hide the unit.
+  run.store.files["src/length.f"] =
+      "      INTEGER FUNCTION LENGTH( SYSTEM, NAME )\n"
+      "*  SYSTEM  (input) INTEGER\n"
+      "*  NAME    (input) CHARACTER*(*)\n"
+      "      INTEGER SYSTEM\n"
+      "      CHARACTER*(*) NAME\n"
+      "      LENGTH = LEN( NAME )\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  const std::string& text = api.unit.body;
+  EXPECT_EQ(Heading(api, "LENGTH"), "function LENGTH(const SYSTEM_: integer; const NAME: AnsiString): integer;");
+  ExpectPieces(text, {"  System.FillChar(Dest, Size, ' ');\r\n",
+                      "  if System.Length(S) < Size then Size := System.Length(S);\r\n",
+                      "  if Size > 0 then System.Move(Pointer(S)^, Dest, Size);\r\n",
+                      "  System.SetString(_NAME, PAnsiChar(NAME), System.Length(NAME));\r\n",
+                      "_N1, System.Length(_NAME), System.Length(_OPTS));\r\n",
+                      "  __PadCopy(SRNAME, _SRNAME, System.SizeOf(_SRNAME));\r\n",
+                      "  __FUNC_LENGTH(Result, _SYSTEM_, PAnsiChar(_NAME), System.Length(_NAME));\r\n"});
+}
+
+TEST(PascalApiUnit, OnlyTheRoutinesTheUnitDeclares) {
+  ApiRun run;
+  run.store.files["src/qsum.f"] = "      REAL*16 FUNCTION QSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";
+  run.store.files["src/vsum.f"] = "      REAL FUNCTION VSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";
+  const PascalApiUnit api = run.Build();
+  EXPECT_EQ(api.unit.body.find("QSUM"), std::string::npos);
+  EXPECT_EQ(Heading(api, "VSUM"), "function VSUM(const N: integer): single;");
+}
+
+TEST(PascalApiUnit, PlaceAndTextOfTheUnit) {
+  EXPECT_EQ(ApiUnitPathBeside("lapack.pas"), "lapack_api.pas");
+  EXPECT_EQ(ApiUnitPathBeside("/home/me/out/Lapack.pp"), "/home/me/out/Lapack_api.pp");
+  EXPECT_EQ(ApiUnitPathBeside("C:\\out.d\\lapack"), "C:\\out.d\\lapack_api");
+  EXPECT_EQ(ApiUnitPathBeside("out.d/lapack"), "out.d/lapack_api");
+  EXPECT_EQ(XmlText("A < B & C > D"), "A &lt; B &amp; C &gt; D");
+  EXPECT_EQ(XmlText("(T-\xCE\xBBI)x = y"), "(T-&#955;I)x = y");       // UTF-8
+  EXPECT_EQ(XmlText("caf\xE9 \xF0\x9F\x98\x80"), "caf\xE9 &#128512;");  // CP1252, then a UTF-8 character
+}
+
+// The quick look over each routine's lines and the reading of all its statements give the same
+// unit, over the fixtures and the LAPACK trees.
+void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::string>& folders) {
+  MemorySourceStore store;
+  for (const std::string& folder : folders) {
+    if (!std::filesystem::is_directory(root + "/" + folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder))
+      if (entry.is_regular_file())
+        store.files[folder + "/" + entry.path().filename().string()] = testing::ReadBytes(entry.path().string());
+  }
+  std::string patterns;
+  for (const std::string& folder : folders) patterns += folder + "/*\r\n";
+  std::string units[2];
+  size_t routines = 0;
+  for (const bool readEvery : {false, true}) {
+    MemorySourceStore copy = store;
+    RecordingHost host;
+    RunOptions options;
+    options.target = OutputTarget::Gnu;
+    options.acceptPrefixes = true;
+    options.readEveryStatement = readEvery;
+    ConversionRun run(copy, host, options);
+    run.RunToText(patterns);
+    const UnitParts parts = run.PartsForUnit();
+    const PascalUnit raw = BuildPascalUnit(parts);
+    routines = raw.declaredRoutines.size();
+    units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.body;
+  }
+  EXPECT_GT(routines, 20u) << root;
+  EXPECT_TRUE(units[0] == units[1]) << root << ": the quick look and the reading differ";
+}
+
+TEST(PascalApiUnit, QuickLookGivesWhatReadingEveryStatementGives) {
+  ExpectSameUnitBothWays(std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e", {"fixtures"});
+  const std::string corpus = std::string(BRIMTAL_SOURCE_DIR) + "/../shared/corpus";
+  if (!std::filesystem::is_directory(corpus + "/lapack-3.1/SRC"))
+    GTEST_SKIP() << "no LAPACK trees at " << corpus << " (the shared corpus is not beside this checkout)";
+  for (const char* tree : {"/lapack-3.1", "/lapack-3.12"})
+    ExpectSameUnitBothWays(corpus + tree, {"BLAS/SRC", "SRC", "INSTALL"});
+}
+
+}  // namespace
+}  // namespace brimtal
