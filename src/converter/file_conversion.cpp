@@ -177,6 +177,8 @@ class ConversionRun::FileConversion {
     NoteUses(statement);
     if (const std::string called = CalledRoutine(statement); !called.empty()) MarkProcedure(called);
 
+    // "REALNS = NS" assigns REALNS: only a statement that assigns nothing may declare.
+    if (IsAssignmentStatement(statement)) return Step::Continue;
     const std::string normalized = NormalizedDeclaration(statement);
     std::string_view text = normalized;
     ScanDeclItem(text, keyword_, keywordSuffix_, ScanMode::Keyword);

@@ -102,8 +102,32 @@ bool IsEndStatement(std::string_view statement) {
   return nextWord("SUBROUTINE") || nextWord("FUNCTION");
 }
 
+bool IsAssignmentStatement(std::string_view statement) {
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < statement.size(); ++i) {
+    const char c = statement[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth != 0) continue;
+    if (c == ':' && i + 1 < statement.size() && statement[i + 1] == ':') return false;
+    if (c != '=') continue;
+    // "==", "/=", "<=" and ">=" compare.
+    const char before = i > 0 ? statement[i - 1] : ' ', after = i + 1 < statement.size() ? statement[i + 1] : ' ';
+    if (after == '=' || before == '=' || before == '/' || before == '<' || before == '>') continue;
+    return true;
+  }
+  return false;
+}
+
 bool MayStandAmongDeclarations(std::string_view statement) {
   const std::string_view text = TrimLeftView(statement);
+  if (IsAssignmentStatement(text)) return false;
   for (std::string_view keyword : DeclKeywords)
     if (BeginsWith(text, keyword)) return true;
   if (BeginsWith(text, "DOUBLE")) {

@@ -42,9 +42,14 @@ void ForEachNameBeforeBracket(std::string_view statement, Visitor&& visit) {
 // "END", "END SUBROUTINE ..." or "END FUNCTION ...", also after a label.
 bool IsEndStatement(std::string_view statement);
 
+// A statement that gives a value: an "=" (or "=>") stands outside brackets and quotes, and no
+// "::" before it. Blanks do not count in fixed form, so "REALNS = NS" assigns a variable
+// REALNS and "REALF(X) = X*2" defines a statement function: neither declares anything.
+bool IsAssignmentStatement(std::string_view statement);
+
 // A statement that may still stand among the declarations: a type declaration, or one
 // beginning with EXTERNAL, INTRINSIC, PARAMETER, DIMENSION, SAVE, DATA, COMMON,
-// EQUIVALENCE, IMPLICIT or INCLUDE.
+// EQUIVALENCE, IMPLICIT or INCLUDE, and that is no assignment.
 bool MayStandAmongDeclarations(std::string_view statement);
 
 struct DimensionedName {
