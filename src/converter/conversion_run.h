@@ -2,13 +2,15 @@
 // the interface text and the implementation text are joined into the result text.
 #pragma once
 
-#include <unordered_set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/kind_constants.h"
+#include "converter/fortran/source_form.h"
 #include "converter/pascal/output_target.h"
 #include "converter/pascal/pascal_declarations.h"
 #include "converter/pascal/pascal_unit.h"
@@ -16,8 +18,11 @@
 
 namespace brimtal {
 
+class RoutineConversion;
 class RunHost;
+class SourceFile;
 class SourceStore;
+struct RoutineContext;
 
 struct RunOptions {
   std::string stopName;                 // compared upper-cased, not trimmed, with each bare name
@@ -26,6 +31,9 @@ struct RunOptions {
   // Headers may begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and a FUNCTION header end
   // with RESULT(name); without it such a header is an error line.
   bool acceptPrefixes = false;
+  // Every SUBROUTINE and FUNCTION of every file is converted, whatever the file is called,
+  // each with its own block; without it a file holds one routine, named as the file is.
+  bool allRoutines = false;
   // Keep what a whole Pascal unit needs (PartsForUnit); a run that writes no unit skips it.
   bool recordUnit = true;
   // With recordUnit, also read what the API unit needs: each routine's comment lines and
@@ -55,8 +63,8 @@ class ConversionRun {
   std::vector<std::string_view> ResultPieces() const;
 
   // Converts one file: rewrites it with a new export block and appends its Pascal
-  // declarations, or adds an error line when its header cannot be read. nativePath is
-  // FullPath as this system opens it.
+  // declarations, or adds an error line when its header cannot be read; with allRoutines,
+  // the same for each routine of the file. nativePath is FullPath as this system opens it.
   void ConvertFile(const std::string& FullPath, std::string BareName, const std::string& nativePath);
 
   int ErrorLineCount() const { return errorLineCount_; }
@@ -74,13 +82,24 @@ class ConversionRun {
   const std::string& ArrayTypeList() const { return Types.ArrayTypeList; }
 
  private:
-  class FileConversion;
   // A pattern's folder and the names it lists.
   struct Listed {
     std::string folder, listing;
   };
   void ConvertListed(const std::vector<Listed>& listed);
   void AddErrorLine(const std::string& line);
+  RoutineContext ContextForRoutine();
+  // The file holds one routine, which its header must name as the file is named.
+  void ConvertNamedRoutine(SourceFile& file, const std::string& FullPath, const std::string& BareName,
+                           const std::string& nativePath);
+  // Every routine of the file, each with its block at the head of its part of the file.
+  void ConvertEveryRoutine(SourceFile& file, const std::string& FullPath, const std::string& nativePath);
+  // Why a routine read whole is not exported after all (a type Pascal cannot declare, a name
+  // an earlier routine exports), or empty.
+  std::string WhyNotExported(const RoutineConversion& routine);
+  // Appends the routine's Pascal declarations, and what the units need of it.
+  void DeclareRoutine(const RoutineConversion& routine, const std::string& FullPath, std::string_view routineText,
+                      SourceForm form);
   // Notes the routine whose Pascal text was appended from these positions on.
   void RecordUnitRoutine(const std::string& entryName, const std::string& FullPath, size_t interfaceBegin,
                          size_t implementationBegin);
@@ -91,6 +110,9 @@ class ConversionRun {
   PascalLibrary library_;
   std::string stopName_;
   std::unordered_set<std::string> declaredEntries_;
+  // With allRoutines: each Fortran name a routine of the run exports (its own, and FUNC_ +
+  // its own for a FUNCTION), with the file it stands in.
+  std::unordered_map<std::string, std::string> exportedNames_;
   ModuleConstants modules_;  // of the run's free-form files
   std::vector<UnitRoutine> unitRoutines_;
   int errorLineCount_ = 0;

@@ -118,7 +118,7 @@ bool FindExportBlock(std::string_view text, size_t& start, size_t& end, std::str
   return true;
 }
 
-std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form) {
+std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form, bool everyBlock) {
   std::vector<std::string_view> pieces{text};
   const auto remove = [&pieces](std::string_view startMarker, std::string_view endMarker, bool onlyAtStart) {
     if (pieces.empty()) return false;  // a block was all the text held
@@ -146,13 +146,27 @@ std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceF
     pieces.swap(kept);
     return true;
   };
+  // Every block of the form's own markers, one after the other: each is found in the text
+  // that follows the one before.
+  const auto removeEvery = [&pieces, text](std::string_view startMarker, std::string_view endMarker) {
+    pieces.clear();
+    size_t at = 0, start = 0, end = 0;
+    while (FindExportBlock(text.substr(at), start, end, startMarker, endMarker)) {
+      if (start > 0) pieces.push_back(text.substr(at, start));
+      at += end;
+    }
+    if (at < text.size()) pieces.push_back(text.substr(at));
+  };
+  const std::string_view ownStart = form == SourceForm::Free ? kFreeFormBlockStart : kBlockStart;
+  const std::string_view ownEnd = form == SourceForm::Free ? kFreeFormBlockEnd : kBlockEnd;
+  if (everyBlock)
+    removeEvery(ownStart, ownEnd);
+  else
+    remove(ownStart, ownEnd, false);
   if (form == SourceForm::Free) {
-    remove(kFreeFormBlockStart, kFreeFormBlockEnd, false);
     while (remove(kBlockStart, kBlockEnd, true)) {
     }
-    return pieces;
   }
-  remove(kBlockStart, kBlockEnd, false);
   return pieces;
 }
 

@@ -46,7 +46,8 @@ bool FindExportBlock(std::string_view text, size_t& start, size_t& end,
 // a free-form file its own and then those with fixed-form markers that begin what is left,
 // written at the top by a version that did not know free form (fixed-form markers further
 // down are the file's own text: removing them would make every run remove one more). The
-// pieces that remain, in order.
-std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form);
+// pieces that remain, in order. everyBlock: every block of the form's own markers goes, each
+// found after the one before, as a file of several routines holds them.
+std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceForm form, bool everyBlock = false);
 
 }  // namespace brimtal

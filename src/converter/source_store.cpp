@@ -33,14 +33,13 @@ std::string DiskSourceStore::ReadSource(const std::string& path) {
   return text;
 }
 
-void DiskSourceStore::RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
-                                    std::string_view text) {
+void DiskSourceStore::RewriteSource(const std::string& FullPath, const std::string& path, const TextPieces& pieces) {
   if (dryRun_) return;
   if (!batch_) batch_ = std::make_unique<ReplacementBatch>(fs_, DurableWrites());
   // The file is rewritten only if it is still the one read, which is the last one read.
   FileInfo read = lastRead_;
   if (path != lastReadPath_) fs_.Status(path, read);
-  if (batch_->Add(path, read, {block, text}) && FullPath != path) shownPaths_[path] = FullPath;
+  if (batch_->Add(path, read, pieces) && FullPath != path) shownPaths_[path] = FullPath;
 }
 
 void DiskSourceStore::ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) {

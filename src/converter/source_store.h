@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/file_system.h"
+#include "support/file_text.h"
 
 namespace brimtal {
 
@@ -21,11 +22,10 @@ class SourceStore {
   virtual std::string ListSources(const std::string& pattern) = 0;
   // The whole file; empty for a missing file. Raises FileError when it cannot be read.
   virtual std::string ReadSource(const std::string& path) = 0;
-  // The file just read is to hold the block followed by the text. FullPath is the path as
+  // The file just read is to hold the pieces one after the other. FullPath is the path as
   // the person wrote it, for the error lines. A store may hold the rewrite back until
   // ReplaceSources. Raises FileError when it cannot be written.
-  virtual void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
-                             std::string_view text) = 0;
+  virtual void RewriteSource(const std::string& FullPath, const std::string& path, const TextPieces& pieces) = 0;
 
   // Once every file of the run is converted: puts the rewrites held back in place. A file
   // that could not be replaced gets an error line; the FileError raised afterwards (or at
@@ -46,8 +46,7 @@ class DiskSourceStore : public SourceStore {
   ~DiskSourceStore() override;
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
-  void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
-                     std::string_view text) override;
+  void RewriteSource(const std::string& FullPath, const std::string& path, const TextPieces& pieces) override;
   void ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) override;
   void DiscardRewrites() override;
   void RemoveLeftovers(const std::string& folder) override;

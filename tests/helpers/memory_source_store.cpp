@@ -20,11 +20,10 @@ std::string MemorySourceStore::ReadSource(const std::string& path) {
   return found == files.end() ? std::string() : found->second;
 }
 
-void MemorySourceStore::RewriteSource(const std::string&, const std::string& path, std::string_view block,
-                                      std::string_view text) {
+void MemorySourceStore::RewriteSource(const std::string&, const std::string& path, const TextPieces& pieces) {
   std::string& file = files[path];
-  file.assign(block);
-  file.append(text);
+  file.clear();
+  for (std::string_view piece : pieces) file.append(piece);
   ++rewrites;
 }
 

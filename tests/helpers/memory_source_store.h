@@ -18,8 +18,7 @@ class MemorySourceStore : public SourceStore {
   // Names of the files whose path starts with the pattern's folder, in map order.
   std::string ListSources(const std::string& pattern) override;
   std::string ReadSource(const std::string& path) override;
-  void RewriteSource(const std::string& FullPath, const std::string& path, std::string_view block,
-                     std::string_view text) override;
+  void RewriteSource(const std::string& FullPath, const std::string& path, const TextPieces& pieces) override;
 };
 
 // Remembers what a run showed.

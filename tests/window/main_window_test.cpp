@@ -216,6 +216,22 @@ TEST_F(WindowRun, PrefixChoiceInTheWindow) {
   EXPECT_TRUE(form.MmRes->toPlainText().contains("procedure RCOUNT(var N:integer;var TOTAL:integer);"));
 }
 
+TEST_F(WindowRun, EveryRoutineChoiceInTheWindow) {
+  TFbrimtal_F form(boxes);
+  EXPECT_FALSE(form.CkRoutines->isChecked());
+  std::filesystem::create_directories(folder / "family");
+  testing::WriteBytes(folder / "family/family.f",
+                      "      SUBROUTINE ONE(N)\n      END\n      INTEGER FUNCTION TWO(N)\n      TWO = N\n      END\n");
+  form.MmSrcs->setPlainText(QString::fromStdString(folder / "family/*.f"));
+  form.GO->click();
+  EXPECT_EQ(form.LBxErr->count(), 1);  // SUBROUTINE ONE is no routine FAMILY
+  form.CkRoutines->setChecked(true);
+  form.GO->click();
+  EXPECT_EQ(form.LBxErr->count(), 1);  // no new line
+  EXPECT_TRUE(form.MmRes->toPlainText().contains("procedure ONE(var N:integer);"));
+  EXPECT_TRUE(form.MmRes->toPlainText().contains("procedure FUNC_TWO(var RESULT_:integer;var N:integer);"));
+}
+
 TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   TFbrimtal_F form(boxes);
   form.MmSrcs->setPlainText(Pattern(folder));

@@ -55,7 +55,7 @@ bool ReadPatternsFile(const std::string& path, std::string& patternText, std::st
 struct Options {
   std::string stopName, outputPath, unitPath, apiUnitPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
-  bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false;
+  bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false, allRoutines = false;
 };
 
 CLI::Validator UnitName() {
@@ -100,6 +100,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
   app.add_flag("--accept-prefixes", options.acceptPrefixes,
                "Accept headers that begin with RECURSIVE, PURE, IMPURE or ELEMENTAL, and FUNCTION headers that end "
                "with RESULT(name)");
+  app.add_flag("--all-routines", options.allRoutines,
+               "Export every SUBROUTINE and FUNCTION of every file, whatever the file is called, each with a block "
+               "of its own (without it a file holds one routine, named as the file)");
   auto* patternOption = app.add_option("PATTERN", options.patterns, "File patterns, in order");
   fileOption->excludes(patternOption);
   app.set_version_flag("--version", std::string("brimtal ") + BRIMTAL_VERSION);
@@ -178,6 +181,7 @@ int Convert(const Options& options, const std::string& patternText) {
   runOptions.target = options.target == "gnu" ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
   runOptions.libraryName = options.libraryName;
   runOptions.acceptPrefixes = options.acceptPrefixes;
+  runOptions.allRoutines = options.allRoutines;
   runOptions.recordUnit = !options.unitPath.empty();
   runOptions.recordApi = !options.apiUnitPath.empty();
   brimtal::ConversionRun run(store, host, runOptions);

@@ -74,6 +74,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible = new QComboBox(this);
   BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
   CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes (RECURSIVE, PURE, ELEMENTAL)"), this);
+  CkRoutines = new QCheckBox(QStringLiteral("Toutes les routines"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -84,6 +85,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible->setObjectName(QStringLiteral("CbCible"));
   BtUnite->setObjectName(QStringLiteral("BtUnite"));
   CkPrefixes->setObjectName(QStringLiteral("CkPrefixes"));
+  CkRoutines->setObjectName(QStringLiteral("CkRoutines"));
 
   layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
   layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
@@ -95,6 +97,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
   layout_.Place(CkPrefixes, QRect(232, 366, 330, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkRoutines, QRect(566, 366, 140, 17), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -109,6 +112,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
                                      "c\u00f4t\u00e9 son unit\u00e9 d'appels aux conventions de Pascal (NOM_api.pas)"));
   BtUnite->setEnabled(false);
   CkPrefixes->setToolTip(QStringLiteral("En-t\u00eates RECURSIVE, PURE, IMPURE, ELEMENTAL et RESULT(nom)"));
+  CkRoutines->setToolTip(QStringLiteral("Chaque SUBROUTINE et FUNCTION de chaque fichier, quel que soit son nom"));
 
   setTabOrder(MmSrcs, MmRes);
   setTabOrder(MmRes, GO);
@@ -117,6 +121,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   setTabOrder(LBxErr, EdStop);
   setTabOrder(EdStop, CbCible);
   setTabOrder(CbCible, CkPrefixes);
+  setTabOrder(CkPrefixes, CkRoutines);
 
   connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
   connect(BtUnite, &QPushButton::clicked, this, &TFbrimtal_F::BtUniteClick);
@@ -178,6 +183,7 @@ void TFbrimtal_F::GOClick() {
   options.stopName = EncodeCp1252(EdStop->text());
   options.target = CbCible->currentIndex() == 1 ? OutputTarget::Gnu : OutputTarget::Default;
   options.acceptPrefixes = CkPrefixes->isChecked();
+  options.allRoutines = CkRoutines->isChecked();
   DiskSourceStore store(CurrentFileSystem());
   Host host(*this);
   ConversionRun run(store, host, options);

@@ -51,6 +51,7 @@ class TFbrimtal_F : public QWidget {
   QComboBox* CbCible;  // the library's toolchain: the default output, or gfortran's
   QPushButton* BtUnite;  // saves the unit of the last run; disabled until a run has ended
   QCheckBox* CkPrefixes;  // headers with RECURSIVE, PURE, ... and RESULT(name); off by default
+  QCheckBox* CkRoutines;  // every routine of every file; off by default
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -169,6 +169,7 @@ void StatementReader::NextFreeFormStatement(std::string& statement) {
       continuing = !text.empty() && text.back() == '&';
       if (continuing) text.remove_suffix(1);
       logical.append(text);
+      statementEnd_ = pos_;
       if (!continuing) break;
     }
     // ";" separates statements on a line.
@@ -217,6 +218,7 @@ void StatementReader::NextStatement(std::string& statement) {
       if (trimmed.size() != line.size()) line.assign(trimmed.data(), trimmed.size());
     }
 
+    statementEnd_ = pos_;
     if (!line.empty()) {
       statement.append(line, line[0] == '&' ? 1 : 0, std::string::npos);
       if (!statement.empty() && statement.back() == '&') statement.pop_back();

@@ -48,6 +48,9 @@ class StatementReader {
   int64_t ReadPos() const { return ReadPos_; }
   int64_t SavedReadPos() const { return SavedReadPos_; }
   bool AtEnd() const { return !pushedBack_ && pos_ >= text_.size() && pendingAt_ >= pending_.size(); }
+  // One past the LF of the last line of the statement last yielded (comment lines before a
+  // continuation line count in; those after the statement do not).
+  size_t StatementEnd() const { return statementEnd_; }
   // Where the text not yet read begins (a line put back counts as not read).
   size_t UnreadPosition() const { return pushedBack_ ? lastLineStart_ : pos_; }
   // What is left to read, as a text: a line that ended a statement stands in front of it,
@@ -74,6 +77,7 @@ class StatementReader {
   size_t lastLineStart_ = 0;
   size_t lastLineLength_ = 0;
   bool pushedBack_ = false;
+  size_t statementEnd_ = 0;
   int64_t ReadPos_ = 0;
   int64_t SavedReadPos_ = 0;
 };

@@ -48,6 +48,12 @@ class TypeSection {
 
   // The type is a plain one, a charN or an array type this section declares.
   bool Declares(std::string_view type) const { return IsElementType(type) || arrays_.count(type) > 0; }
+  // The same for any array type whose element it can declare.
+  bool CanDeclare(std::string_view type) const {
+    if (IsElementType(type)) return true;
+    const ArrayType array = ReadArrayType(type);
+    return array.dimensions > 0 && IsElementType(array.element);
+  }
 
   void NoteUse(std::string_view type) {
     if (const unsigned long length = CharTypeLength(type)) charLengths_.insert(length);
@@ -90,6 +96,20 @@ std::string WhyLeftOut(const UnitRoutine& routine, const TypeSection& types) {
   }
   return std::string();
 }
+
+}  // namespace
+
+std::string WhyUndeclarable(const ArgTable& args, OutputTarget target) {
+  const TypeSection types(target, ";");
+  for (const ArgTable::Entry& entry : args) {
+    const Targ& arg = entry.arg;
+    if (arg.PascalType.empty()) return "sans type pour " + arg.Name;
+    if (!types.CanDeclare(arg.PascalType)) return "type " + arg.PascalType + " pour " + arg.Name;
+  }
+  return std::string();
+}
+
+namespace {
 
 std::string_view After(std::string_view text, std::string_view firstLine) {
   if (text.substr(0, firstLine.size()) == firstLine) text.remove_prefix(firstLine.size());

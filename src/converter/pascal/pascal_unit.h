@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "converter/fortran/arg_table.h"
 #include "converter/fortran/argument_intents.h"
 #include "converter/pascal/output_target.h"
 
@@ -66,6 +67,10 @@ struct PascalUnit {
 // marked "xxx" or "???", any type the unit cannot declare) is left out with a Pascal comment
 // at its place that says why; every other text of the run stays as it is.
 PascalUnit BuildPascalUnit(const UnitParts& parts);
+
+// Why a routine whose arguments are these cannot be declared in a unit (an argument without
+// a Pascal type, one marked "xxx" or "???"), or empty when it can.
+std::string WhyUndeclarable(const ArgTable& args, OutputTarget target);
 
 // N of "charN" (N at least 1), or 0 for any other name.
 unsigned long CharTypeLength(std::string_view type);

@@ -85,6 +85,21 @@ const std::string& TypeMapper::MapType(const Targ& arg) {
   return answers_.emplace(answerKey_, Map(arg)).first->second;
 }
 
+void TypeMapper::ForgetArrayTypesSince(size_t listLength) {
+  if (listLength >= ArrayTypeList.size()) return;
+  std::string forgotten(1, ';');
+  forgotten.append(ArrayTypeList, listLength, std::string::npos);
+  ArrayTypeList.resize(listLength);
+  std::string sought;
+  for (auto answer = answers_.begin(); answer != answers_.end();) {
+    sought.assign(1, ';').append(answer->second).append(1, ';');
+    if (forgotten.find(sought) != std::string::npos)
+      answer = answers_.erase(answer);
+    else
+      ++answer;
+  }
+}
+
 // "ary", the number of dimensions when more than one, the element type; listed once.
 std::string TypeMapper::ArrayTypeName(std::string_view bracket, std::string_view element) {
   const int dimensions = DimensionCount(bracket);

@@ -36,6 +36,11 @@ class TypeMapper : public ArgTyping {
   // A reserved word of Pascal, or LENGTH, gets "_" after its name (see pascal_names.h).
   bool TakesNameSuffix(std::string_view key) const override;
 
+  // Forgets the array type names handed out since ArrayTypeList had that length, for a routine
+  // that is left out after all: they leave the list, and go into it again when a later
+  // routine needs them.
+  void ForgetArrayTypesSince(size_t listLength);
+
   // ";" then each array type name followed by ";", in the order first handed out.
   std::string ArrayTypeList = ";";
 
