@@ -3,6 +3,7 @@
 // type, kind, rank and attributes call for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,10 +55,12 @@ std::string CompilerDump(const std::string& root, const std::vector<std::string>
   return dump;
 }
 
-std::string ConvertCopy(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work) {
+std::string ConvertCopy(const std::string& root, const std::vector<std::string>& patterns, const TempFolder& work,
+                        bool allRoutines = false) {
   CopyTree(root, work / "copy");
   std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--accept-prefixes", "--output", "result.txt",
                                         "--unit", "lapack.pas", "--api-unit", "lapack_api.pas"};
+  if (allRoutines) arguments.push_back("--all-routines");
   for (const std::string& pattern : patterns) arguments.push_back("copy/" + pattern);
   const ProgramResult converted = RunProgram(kProgram, arguments, work.Path());
   EXPECT_LE(converted.exitStatus, 1) << converted.err;
@@ -330,6 +333,41 @@ TEST(CompilerCheck, ModernLapackDeclarationsMatchTheCompiler) {
   // The free-form and the RECURSIVE routines are compared too.
   for (const std::string symbol : {"name 'func_dnrm2_'", "name 'dlartg_'", "name 'dgetrf2_'", "name 'zgedmd_'"})
     EXPECT_NE(result.find(symbol), std::string::npos) << symbol;
+}
+
+// Every routine of one file that holds a whole folder's (BLAS as a library of several
+// routines per file ships it) against the compiler's view of that file.
+void ExpectEveryRoutineOfOneFileMatches(const std::string& folder, size_t routines) {
+  TempFolder work;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".f") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::string joined;
+  for (const auto& file : files) {
+    joined += ReadBytes(file.string());
+    if (joined.back() != '\n') joined += '\n';
+  }
+  std::filesystem::create_directories(work / "one");
+  testing::WriteBytes(work / "one/all.f", joined);
+  const std::string result = ConvertCopy(work / "one", {"*.f"}, work, true);
+  const auto view = ReadCompilerView(CompilerDump(work / "one", {"*.f"}, work));
+  const auto check = CompareWithCompiler(result, view);
+  EXPECT_TRUE(check.mismatches.empty()) << check.mismatches.size() << " mismatches\n" << Listed(check.mismatches);
+  EXPECT_EQ(static_cast<size_t>(check.routines), routines);
+}
+
+TEST(CompilerCheck, EveryRoutineOfOneFileMatchesTheCompiler) {
+  // The fixtures: each declaration, whatever its place in the file.
+  ExpectEveryRoutineOfOneFileMatches(kFixtures, static_cast<size_t>(std::count_if(
+                                                    std::filesystem::directory_iterator(kFixtures),
+                                                    std::filesystem::directory_iterator(),
+                                                    [](const auto& entry) { return entry.path().extension() == ".f"; })));
+  if (!std::filesystem::is_directory(kCorpus + "/BLAS/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
+  ExpectEveryRoutineOfOneFileMatches(kCorpus + "/BLAS/SRC", 152);
+  const std::string modern = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12/BLAS/SRC").string();
+  ExpectEveryRoutineOfOneFileMatches(modern, 143);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "e2e/pascal_modes.h"
 #include "helpers/program.h"
@@ -95,6 +96,52 @@ size_t AssignedInputLines(const std::string& err) {
   size_t count = 0;
   for (size_t at = err.find(" en var ("); at != std::string::npos; at = err.find(" en var (", at + 1)) ++count;
   return count;
+}
+
+// The folder's files of the extension, in name order, joined into one file as a library of
+// several routines per file ships them (a line end added after a file that lacks one).
+void ConcatenateInto(const std::string& folder, const std::string& extension, const std::string& target) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == extension) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::string joined;
+  for (const auto& file : files) {
+    joined += ReadBytes(file.string());
+    if (!joined.empty() && joined.back() != '\n') joined += '\n';
+  }
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+  WriteBytes(target, joined);
+}
+
+// The pieces of a text between empty lines (one routine's declarations each), sorted: the same
+// declarations in another order give the same pieces.
+std::vector<std::string> SortedPieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string piece = text.substr(at, end - at);
+    // The folder comments name each run's own folder.
+    if (piece.find("// FICHIERS DE : ") == std::string::npos) pieces.push_back(piece);
+    at = end + 4;
+  }
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+// Sorted lines of a unit, its own name and the raw unit's set apart.
+std::vector<std::string> SortedUnitLines(std::string text, const std::string& unitName, const std::string& rawName) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& name : {unitName, rawName})
+      for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) line.replace(at, name.size(), "UNIT");
+    // The folder comments name each run's own folder.
+    if (line.find("// FICHIERS DE : ") == std::string::npos) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
@@ -353,6 +400,59 @@ TEST(GnuTarget, ModernLapackBuildsAndCalls) {
   BuildAndCall(folder, "lapack312_calls", "-k--allow-shlib-undefined ");
   // LAPACK 3.12 documents the arguments of its level 1 BLAS too: literals pass there.
   BuildAndCallInBothModes(folder, "api_calls", "-dLAPACK312 -k--allow-shlib-undefined ");
+}
+
+// The whole of BLAS in one file, as libraries of several routines per file ship: --all-routines
+// declares every routine as a run over the files one by one does, and a program calls routines
+// that stand after others in the file through both units.
+void ExpectConcatenatedBlasBuildsAndCalls(const std::string& corpus, const std::string& fpcOptions) {
+  TempFolder folder;
+  CopyTree(corpus + "/BLAS/SRC", folder / "each");
+  ConcatenateInto(corpus + "/BLAS/SRC", ".f", folder / "one/blas.f");
+  const auto convert = [&](const std::string& pattern, const std::string& name, bool allRoutines) {
+    std::vector<std::string> arguments = {"--quiet", "--target", "gnu", "--output", name + ".txt", "--unit",
+                                          name + ".pas", "--api-unit", name + "_api.pas", pattern};
+    if (allRoutines) arguments.insert(arguments.begin(), "--all-routines");
+    return RunProgram(kProgram, arguments, folder.Path());
+  };
+  const ProgramResult each = convert("each/*.f", "each", false);
+  ASSERT_LE(each.exitStatus, 1) << each.err;
+  const ProgramResult one = convert("one/*.f", "converted", true);
+  ASSERT_LE(one.exitStatus, 1) << one.err;
+  // The same lines on standard error (documented inputs that their routine assigns), each
+  // naming the one file.
+  std::string eachErr = each.err;
+  for (size_t at = eachErr.find("(each/"); at != std::string::npos; at = eachErr.find("(each/", at + 1))
+    eachErr.replace(at, eachErr.find(')', at) - at + 1, "(one/blas.f)");
+  EXPECT_EQ(one.err, eachErr);
+  EXPECT_EQ(SortedPieces(ReadBytes(folder / "converted.txt")), SortedPieces(ReadBytes(folder / "each.txt")));
+  EXPECT_EQ(SortedUnitLines(ReadBytes(folder / "converted.pas"), "converted", "converted"),
+            SortedUnitLines(ReadBytes(folder / "each.pas"), "each", "each"));
+  EXPECT_EQ(SortedUnitLines(ReadBytes(folder / "converted_api.pas"), "converted_api", "converted"),
+            SortedUnitLines(ReadBytes(folder / "each_api.pas"), "each_api", "each"));
+  // A block before every routine, each in its place: the same blocks as the files one by one.
+  const std::string rewritten = ReadBytes(folder / "one/blas.f");
+  EXPECT_EQ(std::count(rewritten.begin(), rewritten.end(), '<'),
+            static_cast<std::ptrdiff_t>(2 * CountFiles(folder / "each", ".f")));
+
+  ProgramResult library =
+      Shell("gfortran -c -fPIC -O0 one/blas.f && gfortran -shared -o liblapacklib.so blas.o", folder.Path());
+  ASSERT_EQ(library.exitStatus, 0) << library.err.substr(0, 4000);
+  BuildAndCallInBothModes(folder, "blas_family_calls", fpcOptions);
+}
+
+TEST(AllRoutines, ConcatenatedBlasBuildsAndCalls) {
+  if (!std::filesystem::is_directory(kCorpus + "/BLAS/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
+  ExpectConcatenatedBlasBuildsAndCalls(kCorpus, "");
+}
+
+TEST(AllRoutines, ConcatenatedModernBlasBuildsAndCalls) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/BLAS/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  // Its free-form routines (DNRM2, DROTG, ...) are not in the file: their symbols stay undefined.
+  ExpectConcatenatedBlasBuildsAndCalls(corpus, "-dLAPACK312 -k--allow-shlib-undefined ");
 }
 
 }  // namespace
