@@ -5,6 +5,8 @@
 //   bench_driver [--no-sync] [--fresh-from PRISTINE | --repeated] RUNS TOOL BASELINE FOLDER PATTERN...
 //   bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...       (one size of the scaling run)
 //   bench_driver --against-no-sync --fresh-from PRISTINE [--tool-option OPTION]... RUNS TOOL FOLDER PATTERN...
+//   bench_driver [--tool-option OPTION]... --all-routines RUNS TOOL ONE_PRISTINE ONE_FOLDER EACH_PRISTINE
+//                EACH_FOLDER ONE_PATTERN... -- EACH_PATTERN...
 // --no-sync is passed on to both commands. --fresh-from copies PRISTINE over FOLDER before
 // every run of the tool and of the baseline (untimed, flushed), so that each is a first run
 // that writes every file, and both start from the same state.
@@ -14,6 +16,9 @@
 // with --no-sync, each on a fresh copy, in pairs; then tells how much disk space the rewritten
 // files take, which a run needs on top of the tree at its peak (every new text is written
 // before any original is replaced). --tool-option passes an option to the tool.
+// --all-routines times first runs of the tool with --all-routines over a tree of files that
+// hold many routines each against first runs over the same routines one file each, in pairs,
+// each on a fresh copy.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +139,48 @@ int AgainstNoSync(int runs, const std::vector<std::string>& toolCommand, const s
   return 0;
 }
 
+// First runs of the tool with --all-routines over a tree whose files hold many routines each,
+// against first runs over the same routines one file each, in pairs, each on a fresh copy.
+int EveryRoutineAgainstFiles(int runs, const std::vector<std::string>& oneCommand, const std::string& oneFolder,
+                             const std::string& onePristine, const std::vector<std::string>& eachCommand,
+                             const std::string& eachFolder, const std::string& eachPristine) {
+  const auto fresh = [](const std::string& folder, const std::string& pristine) {
+    RunOnce({"/bin/sh", "-c", "rm -rf ./* ./.[!.]*"}, folder);
+    RunOnce({"/bin/sh", "-c", "cp -a \"$0\"/. . && sync", pristine}, folder);
+  };
+  std::vector<double> oneWall, oneCpu, eachWall, eachCpu, pairedCpu;
+  long onePeakKb = 0, eachPeakKb = 0;
+  for (int i = 0; i < runs; ++i) {
+    Measure one, each;
+    for (int which = 0; which < 2; ++which) {
+      // Every other pair starts with the files one by one, so that neither always comes first.
+      if ((which == 0) == (i % 2 == 0)) {
+        fresh(oneFolder, onePristine);
+        one = RunOnce(oneCommand, oneFolder);
+      } else {
+        fresh(eachFolder, eachPristine);
+        each = RunOnce(eachCommand, eachFolder);
+      }
+    }
+    oneWall.push_back(one.wall);
+    oneCpu.push_back(one.cpu);
+    eachWall.push_back(each.wall);
+    eachCpu.push_back(each.cpu);
+    pairedCpu.push_back(one.cpu / each.cpu);
+    onePeakKb = std::max(onePeakKb, one.peakKb);
+    eachPeakKb = std::max(eachPeakKb, each.peakKb);
+  }
+  std::printf("-- first run with --all-routines over files of many routines, against the same routines one file each\n");
+  std::printf("many a file   wall %7.3f s  cpu %7.3f s   peak memory %.1f MB   (median of %d)\n", Median(oneWall),
+              Median(oneCpu), static_cast<double>(onePeakKb) / 1024.0, runs);
+  std::printf("one a file    wall %7.3f s  cpu %7.3f s   peak memory %.1f MB\n", Median(eachWall), Median(eachCpu),
+              static_cast<double>(eachPeakKb) / 1024.0);
+  std::printf("ratio         cpu %7.3f     (of the medians)\n", Median(oneCpu) / Median(eachCpu));
+  std::printf("paired        cpu %7.3f     (median of the ratios of each pair of runs; target: <= 1.1)\n",
+              Median(pairedCpu));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +205,25 @@ int main(int argc, char** argv) {
     } else {
       break;
     }
+  }
+  // --all-routines RUNS TOOL ONE_PRISTINE ONE_FOLDER EACH_PRISTINE EACH_FOLDER ONE_PATTERN... -- EACH_PATTERN...
+  if (first < argc && std::string(argv[first]) == "--all-routines" && argc >= first + 10) {
+    const int runs = std::atoi(argv[first + 1]);
+    const std::string tool = argv[first + 2], onePristine = argv[first + 3], oneFolder = argv[first + 4],
+                      eachPristine = argv[first + 5], eachFolder = argv[first + 6];
+    std::vector<std::string> oneCommand = {tool, "--all-routines", "--quiet", "--output", oneFolder + "/../one.txt"};
+    std::vector<std::string> eachCommand = {tool, "--quiet", "--output", eachFolder + "/../each.txt"};
+    oneCommand.insert(oneCommand.end(), toolOptions.begin(), toolOptions.end());
+    eachCommand.insert(eachCommand.end(), toolOptions.begin(), toolOptions.end());
+    bool each = false;
+    for (int i = first + 7; i < argc; ++i) {
+      if (std::string(argv[i]) == "--") {
+        each = true;
+        continue;
+      }
+      (each ? eachCommand : oneCommand).push_back(argv[i]);
+    }
+    return EveryRoutineAgainstFiles(runs, oneCommand, oneFolder, onePristine, eachCommand, eachFolder, eachPristine);
   }
   if (againstNoSync && !pristine.empty() && argc >= first + 4) {
     const std::string folder = argv[first + 2];

@@ -1,6 +1,6 @@
-// Any source text, converted in memory as fixed or as free form: no crash, the rewritten file
-// is the block followed by the text less its earlier blocks, a second run over the result
-// changes nothing, and the API unit is the same whether a quick look at the routine's lines
+// Any source text, converted in memory as fixed or as free form, one routine or every routine:
+// no crash, the rewritten file is the text less its earlier blocks with the new blocks put in,
+// a second run over the result changes nothing, and the API unit is the same whether a quick look at the routine's lines
 // spares it the reading of its statements or not.
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brimtal::RunOptions options;
   options.target = (size > 0 && (data[size - 1] & 1)) ? brimtal::OutputTarget::Gnu : brimtal::OutputTarget::Default;
   options.acceptPrefixes = size > 0 && (data[size - 1] & 2);
+  options.allRoutines = size > 0 && (data[size - 1] & 4);
   brimtal::ConversionRun run(store, host, options);
 
   const std::string first = run.RunToText("src/*.f");
   const std::string rewritten = store.files[path];
-  if (store.rewrites > 0) {
-    const brimtal::SourceForm form = freeForm ? brimtal::SourceForm::Free : brimtal::SourceForm::Fixed;
+  const brimtal::SourceForm form = freeForm ? brimtal::SourceForm::Free : brimtal::SourceForm::Fixed;
+  if (options.allRoutines) {
+    // Every routine its block: taking the blocks out gives the text less its blocks back.
+    std::string expected, back;
+    for (std::string_view piece : brimtal::WithoutExportBlocks(text, form, true)) expected.append(piece);
+    for (std::string_view piece : brimtal::WithoutExportBlocks(rewritten, form, true)) back.append(piece);
+    if (store.rewrites > 0 ? back != expected : rewritten != text) __builtin_trap();
+  } else if (store.rewrites > 0) {
     std::string expected;
     for (std::string_view piece : brimtal::WithoutExportBlocks(text, form)) expected.append(piece);
     if (rewritten.size() < expected.size() || rewritten.compare(rewritten.size() - expected.size(), expected.size(), expected) != 0)

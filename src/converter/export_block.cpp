@@ -1,5 +1,6 @@
 #include "converter/export_block.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "converter/fortran/arg_table.h"
@@ -147,15 +148,23 @@ std::vector<std::string_view> WithoutExportBlocks(std::string_view text, SourceF
     return true;
   };
   // Every block of the form's own markers, one after the other: each is found in the text
-  // that follows the one before.
+  // that follows the one before. A start marker left alone (its block cut by hand) is the
+  // text's own: a block begins at the last start marker before its end marker, so that
+  // nothing between the two goes with it.
   const auto removeEvery = [&pieces, text](std::string_view startMarker, std::string_view endMarker) {
     pieces.clear();
     size_t at = 0, start = 0, end = 0;
     while (FindExportBlock(text.substr(at), start, end, startMarker, endMarker)) {
-      if (start > 0) pieces.push_back(text.substr(at, start));
+      const std::string_view block = text.substr(at + start, end - start);
+      const size_t last = block.rfind(startMarker);
+      start += last;
+      pieces.push_back(text.substr(at, start));
       at += end;
     }
     if (at < text.size()) pieces.push_back(text.substr(at));
+    // No empty piece: an empty file stands for no text at all.
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece.empty(); }),
+                 pieces.end());
   };
   const std::string_view ownStart = form == SourceForm::Free ? kFreeFormBlockStart : kBlockStart;
   const std::string_view ownEnd = form == SourceForm::Free ? kFreeFormBlockEnd : kBlockEnd;

@@ -229,6 +229,28 @@ TEST(EveryRoutine, EntriesModulesAndUnreadableHeaders) {
   EXPECT_EQ(run.store.files["src/mod.f90"], "module m\n  integer, parameter :: wp = 8\nend module m\n");
 }
 
+TEST(EveryRoutine, AStartMarkerLeftAloneStaysWithTheText) {
+  EveryRoutineRun run;
+  // Half a block cut by hand: its start marker is the file's own text from now on.
+  const std::string original = kA + "c<ajout VORK>\n" + kC + kE;
+  run.store.files["src/cut.f"] = original;
+  run.Run();
+  const std::string rewritten = run.store.files["src/cut.f"];
+  EXPECT_EQ(run.Declared(), (std::vector<std::string>{"A", "C", "FUNC_E"}));
+  run.Run();
+  EXPECT_EQ(run.store.files["src/cut.f"], rewritten);
+  EXPECT_EQ(run.store.rewrites, 1);
+  EXPECT_EQ(run.Declared(), (std::vector<std::string>{"A", "C", "FUNC_E"}));
+  std::string back = rewritten;
+  for (const char* name : {"A", "C"}) {
+    const std::string block = "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: " + std::string(name) + "\nc<fin ajout VORK>\n";
+    back.erase(back.find(block), block.size());
+  }
+  back.erase(back.find("c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: FUNC_E"),
+             back.rfind("c<fin ajout VORK>\n") + 18 - back.find("c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: FUNC_E"));
+  EXPECT_EQ(back, original);
+}
+
 TEST(EveryRoutine, WithoutTheOptionAFileHoldsOneRoutineNamedAsTheFile) {
   MemorySourceStore store;
   RecordingHost host;

@@ -11,7 +11,12 @@ namespace brimtal {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}
 
 // Takes a length, kind or type bracket off the front: "*8", "*(*)", "(KIND=8)".
 void SkipTypeSuffix(std::string_view& text) {
@@ -65,7 +70,9 @@ bool IsRoutineHeader(std::string_view compact) {
 // the reader tells it once the line is cleaned.
 bool IsFixedContinuation(std::string_view line, std::string& buffer) {
   const std::string_view columns = line.substr(0, 6);
-  if (HoldsQuoteOrBang(columns)) {
+  bool quoteOrBang = false;
+  for (char c : columns) quoteOrBang |= c == '\'' || c == '"' || c == '!';
+  if (quoteOrBang) {
     buffer.assign(line);
     UpperCaseInPlace(buffer);
     RemoveQuotesAndComment(buffer);
@@ -93,6 +100,7 @@ bool HoldsStatementText(std::string_view line, SourceForm form, std::string& buf
 size_t FirstStatementLine(std::string_view text, size_t at, SourceForm form) {
   std::string buffer;
   while (at < text.size()) {
+    if (form == SourceForm::Fixed && (at = FirstReadLine(text, at)) == std::string_view::npos) break;
     const char* lf = static_cast<const char*>(std::memchr(text.data() + at, '\n', text.size() - at));
     const size_t end = lf == nullptr ? text.size() : static_cast<size_t>(lf - text.data());
     if (HoldsStatementText(text.substr(at, end - at), form, buffer)) return at;
@@ -107,12 +115,28 @@ class UnitWalk {
  public:
   explicit UnitWalk(ProgramUnit& unit) : unit_(unit) {}
 
-  // Whether a statement beginning with these letters (upper case) may matter to the walk.
-  bool MayMatter(std::string_view start) const {
+  // Whether a statement whose first letter this is (upper case) may matter to the walk.
+  bool MayMatterFirst(char letter) const {
+    return contains_ || interfaces_ > 0 || letter == 'E' || letter == 'C' || letter == 'I' || letter == 'A';
+  }
+
+  // Whether a statement whose first letters these are (upper case, blanks left out; fewer
+  // when the line holds fewer) may matter to the walk: most statements of a body are none of
+  // those it counts, and are not read whole.
+  bool MayMatter(std::string_view letters) const {
     if (contains_ || interfaces_ > 0) return true;
+    if (StartsWith(letters, "END")) {
+      // END, or END and the start of a unit's word (continuation lines may finish it); END IF,
+      // END DO and the like are no unit's end.
+      const std::string_view rest = letters.substr(3);
+      for (std::string_view word : {"SUBROUTINE", "FUNCTION", "PROGRAM", "MODULE", "SUBMODULE", "BLOCKDATA"})
+        if (StartsWith(word, rest.substr(0, word.size())) ) return true;
+      return false;
+    }
     // A line of one or two letters may begin an END that its continuation lines finish.
-    return StartsWith(start, "END") || StartsWith(start, "ENT") || StartsWith(start, "CON") ||
-           StartsWith(start, "INT") || StartsWith(start, "ABS") || (start[0] == 'E' && start[2] == ' ');
+    if (letters.size() < 3) return !letters.empty() && letters[0] == 'E';
+    return StartsWith(letters, "ENTRY") || StartsWith(letters, "CONTAINS") || StartsWith(letters, "INTERFAC") ||
+           StartsWith(letters, "ABSTRACT");
   }
 
   // Takes the statement into account; true when it is the unit's END.
@@ -160,22 +184,31 @@ size_t FindUnitEnd(std::string_view text, size_t from, SourceForm form, ProgramU
   // first letters of each line.
   std::string buffer, statement;
   size_t at = from;
-  while (at < text.size()) {
+  // Comment lines are skipped many at a time, since the documentation is much of a file.
+  while ((at = FirstReadLine(text, at)) != std::string_view::npos) {
     const char* lf = static_cast<const char*>(std::memchr(text.data() + at, '\n', text.size() - at));
     const size_t end = lf == nullptr ? text.size() : static_cast<size_t>(lf - text.data());
     const size_t next = end + 1;
     const std::string_view line = text.substr(at, end - at);
-    if (line.empty() || IsCommentStart(line[0]) || IsFixedContinuation(line, buffer)) {
+    if (IsFixedContinuation(line, buffer)) {
       at = next;
       continue;
     }
-    // The statement's first letters, after the label; blanks do not count.
+    // The statement's first letters, after the label; blanks do not count, and neither does
+    // what columns 73 and beyond hold or a trailing CR.
+    const std::string_view columns = line.substr(0, kLastStatementColumn);
     size_t start = 0;
-    while (start < line.size() && (IsWhite(line[start]) || (line[start] >= '0' && line[start] <= '9'))) ++start;
-    char letters[3] = {' ', ' ', ' '};
-    for (size_t i = 0; i < 3 && start < line.size(); ++start)
-      if (line[start] != ' ') letters[i++] = UpperChar(line[start]);
-    if (!walk.MayMatter(std::string_view(letters, 3))) {
+    while (start < columns.size() && (IsWhite(columns[start]) || (columns[start] >= '0' && columns[start] <= '9')))
+      ++start;
+    if (!walk.MayMatterFirst(start < columns.size() ? UpperChar(columns[start]) : ' ')) {
+      at = next;
+      continue;
+    }
+    char letters[16];
+    size_t count = 0;
+    for (; count < sizeof letters && start < columns.size(); ++start)
+      if (static_cast<unsigned char>(columns[start]) > 32) letters[count++] = UpperChar(columns[start]);
+    if (!walk.MayMatter(std::string_view(letters, count))) {
       at = next;
       continue;
     }

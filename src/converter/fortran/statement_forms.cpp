@@ -103,6 +103,7 @@ bool IsEndStatement(std::string_view statement) {
 }
 
 bool IsAssignmentStatement(std::string_view statement) {
+  if (statement.find('=') == std::string_view::npos) return false;
   int depth = 0;
   char quote = 0;
   for (size_t i = 0; i < statement.size(); ++i) {
@@ -127,16 +128,18 @@ bool IsAssignmentStatement(std::string_view statement) {
 
 bool MayStandAmongDeclarations(std::string_view statement) {
   const std::string_view text = TrimLeftView(statement);
-  if (IsAssignmentStatement(text)) return false;
-  for (std::string_view keyword : DeclKeywords)
-    if (BeginsWith(text, keyword)) return true;
-  if (BeginsWith(text, "DOUBLE")) {
-    const std::string_view second = TrimLeftView(text.substr(6));
-    if (second.substr(0, 9) == "PRECISION" || second.substr(0, 7) == "COMPLEX") return true;
-  }
-  for (std::string_view word : kDeclarationPartWords)
-    if (BeginsWith(text, word)) return true;
-  return false;
+  const auto begins = [text]() {
+    for (std::string_view keyword : DeclKeywords)
+      if (BeginsWith(text, keyword)) return true;
+    if (BeginsWith(text, "DOUBLE")) {
+      const std::string_view second = TrimLeftView(text.substr(6));
+      if (second.substr(0, 9) == "PRECISION" || second.substr(0, 7) == "COMPLEX") return true;
+    }
+    for (std::string_view word : kDeclarationPartWords)
+      if (BeginsWith(text, word)) return true;
+    return false;
+  };
+  return begins() && !IsAssignmentStatement(text);
 }
 
 std::vector<DimensionedName> DimensionItems(std::string_view statement) {

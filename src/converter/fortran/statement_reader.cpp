@@ -34,6 +34,8 @@ size_t LineLength(const char* text, size_t available) {
 // Whether a line that begins with the character is read: neither empty nor a comment line.
 bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
 
+}  // namespace
+
 // From a line start, the start of the first line that is read, or npos when every line left
 // is empty or a comment. Runs of comment lines are long (a routine's documentation): their
 // line ends are taken sixty-four bytes at a time.
@@ -62,8 +64,6 @@ size_t FirstReadLine(std::string_view text, size_t at) {
   }
   return std::string_view::npos;
 }
-
-}  // namespace
 
 bool HoldsQuoteOrBang(std::string_view text) {
   size_t at = 0;

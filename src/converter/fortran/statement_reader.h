@@ -16,6 +16,10 @@ namespace brimtal {
 // quote and what follows it stay.
 void StripQuoted(char quote, std::string& text);
 
+// Fixed form: from a line start, the start of the first line that is read (neither empty nor a
+// comment line), or npos when every line left is empty or a comment.
+size_t FirstReadLine(std::string_view text, size_t at);
+
 // Whether the text holds a quote or a "!", the only bytes that cleaning a line looks for.
 bool HoldsQuoteOrBang(std::string_view text);
 

@@ -100,7 +100,9 @@ std::string WhyLeftOut(const UnitRoutine& routine, const TypeSection& types) {
 }  // namespace
 
 std::string WhyUndeclarable(const ArgTable& args, OutputTarget target) {
-  const TypeSection types(target, ";");
+  // The plain types of each target, made once.
+  static const TypeSection defaultTypes(OutputTarget::Default, ";"), gnuTypes(OutputTarget::Gnu, ";");
+  const TypeSection& types = target == OutputTarget::Gnu ? gnuTypes : defaultTypes;
   for (const ArgTable::Entry& entry : args) {
     const Targ& arg = entry.arg;
     if (arg.PascalType.empty()) return "sans type pour " + arg.Name;
