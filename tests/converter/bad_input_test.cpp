@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "converter/conversion_run.h"
+#include "converter/export_block.h"
 #include "converter/source_store.h"
 #include "helpers/memory_source_store.h"
 #include "helpers/temp_folder.h"
@@ -131,6 +132,52 @@ TEST(BadInput, EveryHostileSourceHasADefinedOutcome) {
     std::vector<std::string> errorLines;
     EXPECT_EQ(Convert(folder, hostile.fileName, errorLines), hostile.outcome) << hostile.what;
   }
+}
+
+// The same sources, every routine of each file converted: each file is left as it was or
+// gives its text back whole once its blocks are taken out; a second run changes nothing.
+TEST(BadInput, EveryRoutineOfAHostileSource) {
+  RunOptions options;
+  options.allRoutines = true;
+  for (const Hostile& hostile : kHostileSources) {
+    testing::MemorySourceStore store;
+    testing::RecordingHost host;
+    const std::string text = hostile.text();
+    store.files["src/" + hostile.fileName] = text;
+    ConversionRun(store, host, options).RunToText("src/*");
+    const std::string after = store.files["src/" + hostile.fileName];
+    std::string back;
+    for (std::string_view piece : WithoutExportBlocks(after, SourceForm::Fixed, true)) back.append(piece);
+    EXPECT_EQ(back, text) << hostile.what;
+    ConversionRun(store, host, options).RunToText("src/*");
+    EXPECT_EQ(store.files["src/" + hostile.fileName], after) << hostile.what;
+    EXPECT_LE(store.rewrites, 1) << hostile.what;
+  }
+}
+
+TEST(BadInput, TwentyThousandRoutinesInOneFile) {
+  // Every other routine has a type Pascal cannot declare, each with an array of its own.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    text += "      SUBROUTINE R" + n + "(X, N)\n      INTEGER N\n      " + (i % 2 ? "REAL*16" : "REAL*8") + " X(N, " + n +
+            ")\n      END\n";
+  }
+  testing::MemorySourceStore store;
+  testing::RecordingHost host;
+  store.files["src/many.f"] = text;
+  RunOptions options;
+  options.allRoutines = true;
+  ConversionRun run(store, host, options);
+  const std::string result = run.RunToText("src/*");
+  EXPECT_EQ(host.errorLines.size(), 10000u);
+  EXPECT_NE(result.find("procedure R19998(var X:ary2double;var N:integer);"), std::string::npos);
+  EXPECT_EQ(result.find("xxx"), std::string::npos);
+  size_t blocks = 0;
+  for (size_t at = store.files["src/many.f"].find("c<ajout VORK>\n"); at != std::string::npos;
+       at = store.files["src/many.f"].find("c<ajout VORK>\n", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 10000u);
 }
 
 TEST(BadInput, ManyArgumentsAllBecomeParameters) {

@@ -82,21 +82,19 @@ const std::string& TypeMapper::MapType(const Targ& arg) {
   answerKey_.assign(arg.FortranType).append(1, '\0').append(arg.Spec).append(1, arg.IsCharacterArray ? 'A' : '-');
   auto found = answers_.find(answerKey_);
   if (found != answers_.end()) return found->second;
-  return answers_.emplace(answerKey_, Map(arg)).first->second;
+  const size_t listLength = ArrayTypeList.size();
+  const std::string& answer = answers_.emplace(answerKey_, Map(arg)).first->second;
+  if (ArrayTypeList.size() > listLength) newNames_.emplace_back(listLength, answerKey_);
+  return answer;
 }
 
 void TypeMapper::ForgetArrayTypesSince(size_t listLength) {
   if (listLength >= ArrayTypeList.size()) return;
-  std::string forgotten(1, ';');
-  forgotten.append(ArrayTypeList, listLength, std::string::npos);
   ArrayTypeList.resize(listLength);
-  std::string sought;
-  for (auto answer = answers_.begin(); answer != answers_.end();) {
-    sought.assign(1, ';').append(answer->second).append(1, ';');
-    if (forgotten.find(sought) != std::string::npos)
-      answer = answers_.erase(answer);
-    else
-      ++answer;
+  // The answers that handed those names out first are the last ones noted.
+  while (!newNames_.empty() && newNames_.back().first >= listLength) {
+    answers_.erase(newNames_.back().second);
+    newNames_.pop_back();
   }
 }
 

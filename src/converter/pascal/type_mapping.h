@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "converter/fortran/arg_table.h"
 #include "converter/pascal/output_target.h"
@@ -52,6 +54,8 @@ class TypeMapper : public ArgTyping {
   // Answers already given in this run: a type and suffix always map to the same name, and
   // an array name given once is in ArrayTypeList already.
   std::unordered_map<std::string, std::string> answers_;
+  // The answers that put a new name into ArrayTypeList, with the list's length before it.
+  std::vector<std::pair<size_t, std::string>> newNames_;
   std::string answerKey_;
 };
 

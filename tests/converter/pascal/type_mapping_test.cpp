@@ -123,6 +123,24 @@ TEST(MapType, CollectsEachArrayTypeOnce) {
   EXPECT_EQ(mapper.ArrayTypeList, ";ary2double;aryinteger;arydouble;");
 }
 
+TEST(MapType, ForgetsTheArrayTypesOfARoutineLeftOut) {
+  TypeMapper mapper;
+  Mapped(mapper, "DOUBLE PRECISION", "(LDA,*)");
+  const size_t mark = mapper.ArrayTypeList.size();
+  // The routine left out: a name already handed out, and two new ones.
+  Mapped(mapper, "DOUBLE PRECISION", "(LDB,N)");
+  Mapped(mapper, "INTEGER", "(N)");
+  Mapped(mapper, "REAL*16", "(N)");
+  EXPECT_EQ(mapper.ArrayTypeList, ";ary2double;aryinteger;aryxxx;");
+  mapper.ForgetArrayTypesSince(mark);
+  EXPECT_EQ(mapper.ArrayTypeList, ";ary2double;");
+  // A later routine that needs one of them gets it into the list again, once.
+  EXPECT_EQ(Mapped(mapper, "INTEGER", "(N)"), "aryinteger");
+  EXPECT_EQ(Mapped(mapper, "INTEGER", "(M)"), "aryinteger");
+  EXPECT_EQ(Mapped(mapper, "DOUBLE PRECISION", "(LDA,*)"), "ary2double");
+  EXPECT_EQ(mapper.ArrayTypeList, ";ary2double;aryinteger;");
+}
+
 TEST(CharLength, ReadsDigitsAtTheSecondCharacter) {
   struct Case {
     std::string suffix, length;
