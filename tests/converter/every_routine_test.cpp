@@ -164,6 +164,19 @@ TEST(EveryRoutine, FreeFormFileOfTwoRoutines) {
   EXPECT_TRUE(run.host.errorLines.empty());
 }
 
+TEST(EveryRoutine, AKindThatCannotBeWorkedOutLeavesThatRoutineAlone) {
+  EveryRoutineRun run;
+  const std::string unknown = "real(wq) function f(x)\n  real(wq) :: x\n  f = x\nend function\n";
+  const std::string known = "subroutine g(x)\n  integer, parameter :: wp = kind(1.d0)\n  real(wp) :: x\nend subroutine\n";
+  run.store.files["src/kinds.f90"] = unknown + known;
+  run.Run();
+  EXPECT_EQ(run.host.errorLines, (std::vector<std::string>{"src/kinds.f90 : REAL(WQ) :: X"}));
+  EXPECT_EQ(run.Declared(), (std::vector<std::string>{"G"}));
+  EXPECT_NE(run.result.find("procedure G(var X:double);"), std::string::npos);
+  EXPECT_EQ(run.store.files["src/kinds.f90"],
+            unknown + "!<ajout VORK>\n!DEC$ ATTRIBUTES  DLLEXPORT :: G\n!<fin ajout VORK>\n" + known);
+}
+
 TEST(EveryRoutine, AMainProgramLeavesItsFileAsItIs) {
   EveryRoutineRun run;
   // A test driver without a PROGRAM statement, and one with it after a routine.
