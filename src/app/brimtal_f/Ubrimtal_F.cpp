@@ -17,10 +17,12 @@
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
 #include "converter/pascal/pascal_api_unit.h"
+#include "converter/returning_xerbla.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
 #include "support/file_system.h"
+#include "support/file_text.h"
 
 namespace brimtal {
 
@@ -74,6 +76,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible = new QComboBox(this);
   BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
   CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes (RECURSIVE, PURE, ELEMENTAL)"), this);
+  CkXerbla = new QCheckBox(QStringLiteral("XERBLA qui rend la main"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -84,6 +87,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible->setObjectName(QStringLiteral("CbCible"));
   BtUnite->setObjectName(QStringLiteral("BtUnite"));
   CkPrefixes->setObjectName(QStringLiteral("CkPrefixes"));
+  CkXerbla->setObjectName(QStringLiteral("CkXerbla"));
 
   layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
   layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
@@ -95,6 +99,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
   layout_.Place(CkPrefixes, QRect(232, 366, 330, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkXerbla, QRect(566, 366, 141, 17), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -109,6 +114,9 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
                                      "c\u00f4t\u00e9 son unit\u00e9 d'appels aux conventions de Pascal (NOM_api.pas)"));
   BtUnite->setEnabled(false);
   CkPrefixes->setToolTip(QStringLiteral("En-t\u00eates RECURSIVE, PURE, IMPURE, ELEMENTAL et RESULT(nom)"));
+  CkXerbla->setToolTip(QStringLiteral("Enregistre aussi NOM_xerbla.f, un XERBLA qui rend la main, \u00e0 construire "
+                                      "dans la biblioth\u00e8que \u00e0 la place de celui de LAPACK : l'unit\u00e9 "
+                                      "d'appels l\u00e8ve alors ELapackError pour un argument refus\u00e9"));
 
   setTabOrder(MmSrcs, MmRes);
   setTabOrder(MmRes, GO);
@@ -117,6 +125,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   setTabOrder(LBxErr, EdStop);
   setTabOrder(EdStop, CbCible);
   setTabOrder(CbCible, CkPrefixes);
+  setTabOrder(CkPrefixes, CkXerbla);
 
   connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
   connect(BtUnite, &QPushButton::clicked, this, &TFbrimtal_F::BtUniteClick);
@@ -216,10 +225,12 @@ void TFbrimtal_F::BtUniteClick() {
   parts.target = lastApi_.target;
   parts.libraryName = lastApi_.libraryName;
   parts.routines = &lastApi_.routines;
-  const PascalApiUnit api = BuildPascalApiUnit(parts, *lastUnit_, UnitNameOfPath(path));
+  const bool returningXerbla = CkXerbla->isChecked();
+  const PascalApiUnit api = BuildPascalApiUnit(parts, *lastUnit_, UnitNameOfPath(path), returningXerbla);
   try {
     WritePascalUnit(*lastUnit_, path);
     WritePascalUnit(api.unit, apiPath);
+    if (returningXerbla) WriteFileText(ReturningXerblaSource(), XerblaPathBeside(path));
   } catch (const FileError& error) {
     boxes_.ShowError(this, QString::fromLocal8Bit(error.what()));
     return;
