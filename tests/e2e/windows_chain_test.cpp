@@ -82,9 +82,10 @@ class WindowsChain : public ::testing::Test {
   }
 
   // The run under Wine; options go before the patterns.
-  void Convert(const std::vector<std::string>& patterns, const std::vector<std::string>& options = {
-                   "--output", "result.txt", "--unit", "converted.pas", "--api-unit", "converted_api.pas"}) {
-    std::vector<std::string> args = {"--quiet", "--target", "gnu"};
+  void Convert(const std::vector<std::string>& patterns,
+               const std::vector<std::string>& options = {"--target", "gnu", "--output", "result.txt", "--unit",
+                                                          "converted.pas", "--api-unit", "converted_api.pas"}) {
+    std::vector<std::string> args = {"--quiet"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), patterns.begin(), patterns.end());
     ProgramResult converted = RunUnderWine(windowsProgram, args, folder.Path());
@@ -187,7 +188,7 @@ TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
   // XERBLA that returns in place of LAPACK's, made of the same objects.
   std::filesystem::create_directories(folder / "safe");
   Convert({"lapack\\BLAS\\SRC\\*.f", "lapack\\SRC\\*.f", "lapack\\INSTALL\\*.f"},
-          {"--dry-run", "--output", "safe\\result.txt", "--unit", "safe\\converted.pas", "--api-unit",
+          {"--dry-run", "--target", "gnu", "--output", "safe\\result.txt", "--unit", "safe\\converted.pas", "--api-unit",
            "safe\\converted_api.pas", "--xerbla", "safe\\xerbla.f"});
   ProgramResult safeLibrary = Shell(
       "x86_64-w64-mingw32-gfortran-posix -c -std=legacy -o safe/xerbla.o safe/xerbla.f && "
@@ -196,6 +197,19 @@ TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
       folder.Path());
   ASSERT_EQ(safeLibrary.exitStatus, 0) << safeLibrary.err.substr(0, 4000);
   BuildAndCallInBothModes("safe_calls", "", "safe");
+
+  // The default target's units of the same run compile for Win64 too, in both modes.
+  Convert({"lapack\\BLAS\\SRC\\*.f", "lapack\\SRC\\*.f", "lapack\\INSTALL\\*.f"},
+          {"--dry-run", "--target", "default", "--output", "default\\result.txt", "--unit", "default\\converted.pas",
+           "--api-unit", "default\\converted_api.pas", "--xerbla", "default\\xerbla.f"});
+  for (const std::string& mode : kPascalModes) {
+    const std::string modeFolder = folder / ("default/" + mode);
+    std::filesystem::create_directories(modeFolder);
+    for (const std::string name : {"converted.pas", "converted_api.pas"})
+      testing::WriteBytes(modeFolder + "/" + name, InPascalMode(ReadBytes(folder / ("default/" + name)), mode));
+    ProgramResult unit = Shell("fpc -n -Twin64 -Px86_64 -vew '-Fu" + kFpcUnits + "' converted_api.pas", modeFolder);
+    EXPECT_EQ(unit.exitStatus, 0) << mode << "\n" << unit.out.substr(0, 4000) << unit.err;
+  }
 }
 
 }  // namespace

@@ -37,66 +37,85 @@ void CallLook::StatementLine(std::string_view line, SourceForm form) {
     const std::string_view code = TrimRightView(content.substr(0, comment));
     continues_ = !code.empty() && code.back() == '&';
   }
-  if (!continuation) {
-    external_ = afterCall_ = false;
-    quote_ = 0;
-  }
-  bool first = !continuation;
+  bool statementStart = !continuation;
+  if (statementStart) external_ = afterCall_ = false, quote_ = 0;
+  // Words are read only where EXTERNAL, CALL or a called name may stand: at the start of a
+  // statement, after the ")" of a logical IF, after CALL, in an EXTERNAL statement. Elsewhere
+  // only quotes, brackets, comments and ";" count, and the name before a "(" is looked back at.
+  bool wantWord = statementStart || afterCall_;
+  size_t calledEnd = std::string_view::npos;  // where the name read as called ends
   for (size_t at = 0; at < content.size();) {
-    const char c = content[at];
     if (quote_ != 0) {
-      if (c == quote_) quote_ = 0;
-      ++at;
+      const size_t close = content.find(quote_, at);
+      if (close == std::string_view::npos) return;
+      quote_ = 0;
+      at = close + 1;
       continue;
     }
-    if (c == '\'' || c == '"') {
-      quote_ = c;
-      ++at;
-      continue;
-    }
-    if (c == '!') break;
-    if (c == '&') {  // free form's continuation marks
-      ++at;
-      continue;
-    }
-    if (c == ';' && form == SourceForm::Free) {
-      external_ = afterCall_ = false;
-      first = true;
-      ++at;
-      continue;
-    }
-    if (!IsNameStart(c)) {
-      if (!IsWhite(c) && !(c >= '0' && c <= '9')) afterCall_ = false;
-      ++at;
-      continue;
-    }
-    const size_t start = at;
-    while (at < content.size() && IsNameChar(content[at])) ++at;
-    AssignUpperCase(word_, content.substr(start, at - start));
-    size_t next = at;
-    while (next < content.size() && IsWhite(content[next])) ++next;
-    const bool beforeBracket = next < content.size() && content[next] == '(';
-    if (first) {
-      first = false;
-      // "EXTERNAL F, G" and "EXTERNAL :: F"; "CALL F" after a label too.
-      if (word_ == "EXTERNAL") {
-        external_ = true;
+    if (wantWord || external_) {
+      while (at < content.size() && (IsWhite(content[at]) || content[at] == '&' ||
+                                     (statementStart && content[at] >= '0' && content[at] <= '9')))
+        ++at;
+      if (at < content.size() && IsNameStart(content[at])) {
+        const size_t start = at;
+        while (at < content.size() && IsNameChar(content[at])) ++at;
+        const std::string_view word = content.substr(start, at - start);
+        wantWord = false;
+        if (afterCall_ || external_) {
+          afterCall_ = false;
+          Name(word, false);
+          calledEnd = at;
+        } else if (SameTextAscii(word, "CALL")) {
+          afterCall_ = wantWord = true;
+        } else if (statementStart && SameTextAscii(word, "EXTERNAL")) {
+          external_ = true;
+        }
+        statementStart = false;
         continue;
       }
+      wantWord = statementStart = false;
+      if (at == content.size()) break;
     }
-    if (word_ == "CALL" && !afterCall_) {
-      afterCall_ = true;
-      continue;
+    const char c = content[at++];
+    switch (c) {
+      case '\'':
+      case '"': quote_ = c; break;
+      case '!': return;
+      case '(':
+        if (!external_) BeforeBracket(content.substr(0, at - 1), calledEnd);
+        break;
+      case ')':
+        wantWord = true;  // "IF( ... ) CALL F"
+        break;
+      case ';':
+        if (form == SourceForm::Free) {
+          external_ = afterCall_ = false;
+          wantWord = statementStart = true;
+        }
+        break;
+      default: break;
     }
-    const bool called = external_ || afterCall_;
-    afterCall_ = false;
-    if (called || beforeBracket) Name(word_, !called);
   }
 }
 
+// The name that ends the text, before a "(": a function's, or an array's; not the name a CALL
+// has just named (it ends at calledEnd).
+void CallLook::BeforeBracket(std::string_view text, size_t calledEnd) {
+  size_t end = text.size();
+  while (end > 0 && IsWhite(text[end - 1])) --end;
+  if (end == calledEnd) return;
+  size_t start = end;
+  while (start > 0 && IsNameChar(text[start - 1])) --start;
+  if (start < end && IsNameStart(text[start])) Name(text.substr(start, end - start), true);  // "1E5" is no name
+}
+
+// Each name once: an array stands before a bracket again and again.
 void CallLook::Name(std::string_view name, bool beforeBracket) {
+  std::vector<std::string>& names = beforeBracket ? names_.beforeBracket : names_.called;
+  for (const std::string& known : names)
+    if (SameTextAscii(known, name)) return;
   if (args_.FindArg(name) >= 0) return;
-  (beforeBracket ? names_.beforeBracket : names_.called).emplace_back(name);
+  names.push_back(UpperCase(name));
 }
 
 CalledRoutines CallLook::Finish() {

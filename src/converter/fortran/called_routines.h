@@ -30,11 +30,11 @@ class CallLook {
   CalledRoutines Finish();
 
  private:
+  void BeforeBracket(std::string_view text, size_t calledEnd);
   void Name(std::string_view name, bool beforeBracket);
 
   const ArgTable& args_;
   CalledRoutines names_;
-  std::string word_;
   bool external_ = false;   // the statement is an EXTERNAL statement
   bool afterCall_ = false;  // the word before was CALL
   bool continues_ = false;  // free form: the line before ended with "&"

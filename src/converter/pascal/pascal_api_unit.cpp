@@ -57,7 +57,7 @@ std::string_view SystemQualifier(const UnitParts& parts, const PascalUnit& rawUn
   if (!parts.routines) return {};
   for (size_t index : rawUnit.declaredRoutines) {
     const UnitRoutine& routine = (*parts.routines)[index];
-    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR"})
+    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR", "STR", "ORD"})
       if (SameTextAscii(routine.routineName, name) || SameTextAscii(routine.entryName, name)) return "System.";
   }
   return {};
@@ -183,12 +183,13 @@ void AppendCopy(std::string& out, const ApiParameter& api, std::string_view syst
   }
 }
 
-void AppendArgument(std::string& out, const ApiParameter& api) {
+void AppendArgument(std::string& out, const ApiParameter& api, std::string_view system) {
   const std::string& name = api.name;
   switch (api.passing) {
     case Passing::OpenArray:
+      // An empty array as no address at all, whatever the compiler makes of "[]" or a Slice.
       AppendPointerType(out, api.raw->pascalType);
-      out.append("(@").append(name).append(")^");
+      out.append("(__Elements(@").append(name).append(", ").append(system).append("Length(").append(name).append(")))^");
       return;
     case Passing::ValueCopy:
     case Passing::CharCopy:
@@ -214,7 +215,7 @@ void AppendHiddenLength(std::string& out, const ApiParameter& api, std::string_v
     out.append(system).append("Length(_").append(api.name).append(")");
   } else {
     out.append(system).append("length(");
-    AppendArgument(out, api);
+    AppendArgument(out, api, system);
     out.append(")");
   }
 }
@@ -340,7 +341,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
   for (const ApiParameter& api : parameters) {
     if (!first) body.append(", ");
     first = false;
-    AppendArgument(body, api);
+    AppendArgument(body, api, state.system);
   }
   if (direct) {
     if (result && result->character) body.append(", ").append(state.system).append("length(Result)");

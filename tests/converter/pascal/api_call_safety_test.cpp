@@ -153,7 +153,9 @@ TEST(ApiCallSafety, LengthsFromTheDeclarationThenTheDocumentation) {
                       "  __CheckLength(Length(NAMES), __TCount(N), 'CHKX', 15, 'NAMES');\r\n"
                       "  {$ENDIF}\r\n"
                       "  _JOB := char(JOB);\r\n"});
-  ExpectPieces(text, {"Length(Z)", "Length(V)", "Length(Q)", "Length(R)"}, false);
+  ExpectPieces(text, {"__CheckLength(Length(Z)", "__CheckLength(Length(V)", "__CheckLength(Length(Q)",
+                      "__CheckLength(Length(R)"},
+               false);
   using Missing = ArrayLength::Missing;
   using Source = ArrayLength::Source;
   EXPECT_EQ(run.Parameter("CHKX", "A").length.source, Source::Documentation);
@@ -178,7 +180,7 @@ TEST(ApiCallSafety, PositionsLeaveAFunctionsResultOut) {
       "      END\n";
   const std::string text = run.Build(true);
   ExpectPieces(text, {"  __CheckLength(Length(X), __TCount(N), 'FSUM', 2, 'X');\r\n",
-                      "    lapack.FUNC_FSUM(Result, _N, __Parydouble(@X)^);\r\n"
+                      "    lapack.FUNC_FSUM(Result, _N, __Parydouble(__Elements(@X, Length(X)))^);\r\n"
                       "  finally\r\n"
                       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
                       "  end;\r\n"

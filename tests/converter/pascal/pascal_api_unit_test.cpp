@@ -150,7 +150,6 @@ TEST(PascalApiUnit, WholeUnit) {
       "{$Q-}\r\n"
       "{$IF Declared(SetMXCSR)}{$DEFINE API_SSE}{$IFEND}\r\n"
       "{$IFDEF CPU386}{$DEFINE API_X87}{$ENDIF}\r\n"
-      "{$IFDEF FPC}{$IFDEF FPC_HAS_TYPE_EXTENDED}{$DEFINE API_X87}{$ENDIF}{$ENDIF}\r\n"
       "\r\n"
       "type\r\n"
       "  __TCount = Int64;\r\n"
@@ -176,28 +175,29 @@ TEST(PascalApiUnit, WholeUnit) {
       "end;\r\n"
       "\r\n"
       "{ Every exception masked (invalid, denormal, division by zero, overflow, underflow,\r\n"
-      "  inexact), as a Fortran or C program runs. }\r\n"
+      "  inexact), as a Fortran or C program runs. A control register is loaded only when it\r\n"
+      "  changes: a load costs far more than a read. }\r\n"
       "procedure __MaskFloatingPoint(out State: __TFloatingPoint); inline;\r\n"
       "begin\r\n"
       "  {$IFDEF API_SSE}\r\n"
       "  State.MXCSR := GetMXCSR;\r\n"
-      "  SetMXCSR(State.MXCSR or $1F80);\r\n"
+      "  if State.MXCSR and $1F80 <> $1F80 then SetMXCSR(State.MXCSR or $1F80);\r\n"
       "  {$ENDIF}\r\n"
       "  {$IFDEF API_X87}\r\n"
       "  State.ControlWord := Get8087CW;\r\n"
-      "  Set8087CW(State.ControlWord or $3F);\r\n"
+      "  if State.ControlWord and $3F <> $3F then Set8087CW(State.ControlWord or $3F);\r\n"
       "  {$ENDIF}\r\n"
       "end;\r\n"
       "\r\n"
       "{ The caller's MXCSR as it was, masks and flags; the x87's control word, its flags cleared\r\n"
-      "  first so that none that the call raised traps once unmasked. }\r\n"
+      "  first (Set8087CW does it) so that none that the call raised traps once unmasked. }\r\n"
       "procedure __RestoreFloatingPoint(const State: __TFloatingPoint); inline;\r\n"
       "begin\r\n"
       "  {$IFDEF API_SSE}\r\n"
-      "  SetMXCSR(State.MXCSR);\r\n"
+      "  if GetMXCSR <> State.MXCSR then SetMXCSR(State.MXCSR);\r\n"
       "  {$ENDIF}\r\n"
       "  {$IFDEF API_X87}\r\n"
-      "  Set8087CW(State.ControlWord);\r\n"
+      "  if Get8087CW <> State.ControlWord then Set8087CW(State.ControlWord);\r\n"
       "  {$ENDIF}\r\n"
       "end;\r\n"
       "\r\n"
@@ -226,6 +226,11 @@ TEST(PascalApiUnit, WholeUnit) {
       "function __Times(A, B: __TCount): __TCount; inline;\r\n"
       "begin\r\n"
       "  if (A <= 0) or (B <= 0) then Result := 0 else Result := A * B;\r\n"
+      "end;\r\n"
+      "\r\n"
+      "function __Elements(First: Pointer; Count: NativeInt): Pointer; inline;\r\n"
+      "begin\r\n"
+      "  if Count > 0 then Result := First else Result := nil;\r\n"
       "end;\r\n"
       "\r\n"
       "procedure __RefuseLength(const Routine: string; Argument: integer; const Name: string; Given, Needed: __TCount);\r\n"
@@ -272,7 +277,7 @@ TEST(PascalApiUnit, WholeUnit) {
       "  _LDB := LDB;\r\n"
       "  __MaskFloatingPoint(__FloatingPoint);\r\n"
       "  try\r\n"
-      "    lapack.DGESV(_N, _NRHS, __Pary2double(@A)^, _LDA, __Paryinteger(@IPIV)^, __Pary2double(@B)^, _LDB, INFO);\r\n"
+      "    lapack.DGESV(_N, _NRHS, __Pary2double(__Elements(@A, Length(A)))^, _LDA, __Paryinteger(__Elements(@IPIV, Length(IPIV)))^, __Pary2double(__Elements(@B, Length(B)))^, _LDB, INFO);\r\n"
       "  finally\r\n"
       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
       "  end;\r\n"
@@ -311,7 +316,7 @@ TEST(PascalApiUnit, WholeUnit) {
       "  _TRANS := char(TRANS);\r\n"
       "  __MaskFloatingPoint(__FloatingPoint);\r\n"
       "  try\r\n"
-      "    lapack.XERBLA(_SRNAME, _INFO, F, __Parychar8(@NAMES)^, _TRANS);\r\n"
+      "    lapack.XERBLA(_SRNAME, _INFO, F, __Parychar8(__Elements(@NAMES, Length(NAMES)))^, _TRANS);\r\n"
       "  finally\r\n"
       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
       "  end;\r\n"
@@ -379,7 +384,8 @@ TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
                       "l__RESULT_,l__NAME,l__NAMES:NativeInt);cdecl; external 'lapacklib.dll' name 'FUNC_CHX';\r\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\r\n    __FUNC_CHX(Result, PAnsiChar(_NAME), __Parychar256(@NAMES)^, length(Result), Length(_NAME), "
+  EXPECT_NE(text.find("\r\n    __FUNC_CHX(Result, PAnsiChar(_NAME), __Parychar256(__Elements(@NAMES, Length(NAMES)))^, "
+                      "length(Result), Length(_NAME), "
                       "256);\r\n  finally\r\n"),
             std::string::npos)
       << text;
@@ -455,6 +461,7 @@ TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
                       "  System.SetString(_NAME, PAnsiChar(NAME), System.Length(NAME));\r\n",
                       "_N1, System.Length(_NAME), System.Length(_OPTS));\r\n",
                       "  __PadCopy(SRNAME, _SRNAME, System.SizeOf(_SRNAME));\r\n",
+                      "__Parychar8(__Elements(@NAMES, System.Length(NAMES)))^", "  System.Str(Value, Result);\r\n",
                       "  __FUNC_LENGTH(Result, _SYSTEM_, PAnsiChar(_NAME), System.Length(_NAME));\r\n"});
 }
 
