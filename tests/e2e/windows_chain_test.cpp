@@ -112,7 +112,8 @@ class WindowsChain : public ::testing::Test {
                                         kHere + "/" + pascalProgram + ".pas"})
         testing::WriteBytes(modeFolder + "/" + std::filesystem::path(source).filename().string(),
                             InPascalMode(ReadBytes(source), mode));
-      std::filesystem::copy_file(units + "/lapacklib.dll", modeFolder + "/lapacklib.dll");
+      std::filesystem::copy_file(units + "/lapacklib.dll", modeFolder + "/lapacklib.dll",
+                                 std::filesystem::copy_options::overwrite_existing);
       BuildAndCallIn(modeFolder, pascalProgram, fpcOptions);
     }
   }
@@ -199,6 +200,7 @@ TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
   BuildAndCallInBothModes("safe_calls", "", "safe");
 
   // The default target's units of the same run compile for Win64 too, in both modes.
+  std::filesystem::create_directories(folder / "default");
   Convert({"lapack\\BLAS\\SRC\\*.f", "lapack\\SRC\\*.f", "lapack\\INSTALL\\*.f"},
           {"--dry-run", "--target", "default", "--output", "default\\result.txt", "--unit", "default\\converted.pas",
            "--api-unit", "default\\converted_api.pas", "--xerbla", "default\\xerbla.f"});

@@ -58,11 +58,15 @@ void AppendLengthChecks(std::string& out, const UnitRoutine& routine, const std:
 std::string CountExpression(const std::vector<ExtentNode>& extents, const std::vector<std::string>& names);
 
 // Local variable, and the lines before and after the call, that mask the floating-point
-// exceptions during it and restore the caller's state after it, also when it raises.
+// exceptions during it and restore the caller's state after it, also when it raises (an
+// exception raised from a callback inside the call). The state is restored before the
+// exception goes on, not in a finally: on Windows the unwinding to the handler that catches
+// it loads MXCSR as it was where it was raised, masked.
 inline constexpr std::string_view kFloatingPointLocal = "  __FloatingPoint: __TFloatingPoint;\r\n";
 inline constexpr std::string_view kBeforeCall = "  __MaskFloatingPoint(__FloatingPoint);\r\n  try\r\n  ";
 inline constexpr std::string_view kAfterCall =
-    "  finally\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n  end;\r\n";
+    "  except\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n    raise;\r\n  end;\r\n"
+    "  __RestoreFloatingPoint(__FloatingPoint);\r\n";
 // The line after the call that raises ELapackError when XERBLA has kept a record.
 void AppendXerblaCheck(std::string& out, const UnitRoutine& routine);
 

@@ -181,9 +181,11 @@ TEST(ApiCallSafety, PositionsLeaveAFunctionsResultOut) {
   const std::string text = run.Build(true);
   ExpectPieces(text, {"  __CheckLength(Length(X), __TCount(N), 'FSUM', 2, 'X');\r\n",
                       "    lapack.FUNC_FSUM(Result, _N, __Parydouble(__Elements(@X, Length(X)))^);\r\n"
-                      "  finally\r\n"
+                      "  except\r\n"
                       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
+                      "    raise;\r\n"
                       "  end;\r\n"
+                      "  __RestoreFloatingPoint(__FloatingPoint);\r\n"
                       "  __CheckXerbla('FSUM', 'N,X');\r\n"
                       "end;\r\n"});
 }
@@ -230,9 +232,11 @@ TEST(ApiCallSafety, WithoutTheReturningXerblaNothingLooksAtIt) {
       "      SUBROUTINE DIRECT( N )\n      INTEGER N\n      IF( N.LT.0 ) CALL XERBLA( 'DIRECT', 1 )\n      END\n";
   const std::string text = run.Build();
   ExpectPieces(text, {"XERBLA_TAKE", "xerbla_take_", "__CheckXerbla", "__TakeXerblaRecord", "__TXerblaName"}, false);
-  // The floating-point state is the caller's again after every call all the same.
+  // The floating-point state is the caller's again after every call all the same, and when
+  // the call raises, before the exception goes on.
   ExpectPieces(text, {"  __MaskFloatingPoint(__FloatingPoint);\r\n  try\r\n    lapack.DIRECT(N);\r\n"
-                      "  finally\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n  end;\r\nend;\r\n"});
+                      "  except\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n    raise;\r\n  end;\r\n"
+                      "  __RestoreFloatingPoint(__FloatingPoint);\r\nend;\r\n"});
 }
 
 TEST(ApiCallSafety, ReachingXerblaGoesRoundRecursion) {

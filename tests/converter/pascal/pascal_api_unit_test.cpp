@@ -278,9 +278,11 @@ TEST(PascalApiUnit, WholeUnit) {
       "  __MaskFloatingPoint(__FloatingPoint);\r\n"
       "  try\r\n"
       "    lapack.DGESV(_N, _NRHS, __Pary2double(__Elements(@A, Length(A)))^, _LDA, __Paryinteger(__Elements(@IPIV, Length(IPIV)))^, __Pary2double(__Elements(@B, Length(B)))^, _LDB, INFO);\r\n"
-      "  finally\r\n"
+      "  except\r\n"
       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
+      "    raise;\r\n"
       "  end;\r\n"
+      "  __RestoreFloatingPoint(__FloatingPoint);\r\n"
       "end;\r\n"
       "\r\n"
       "procedure __FUNC_ILAENV(var RESULT_:integer;var ISPEC:integer;NAME:PAnsiChar;OPTS:PAnsiChar;var N1:integer;l__NAME,l__OPTS:NativeInt);cdecl; external 'lapacklib' name 'func_ilaenv_';\r\n"
@@ -299,9 +301,11 @@ TEST(PascalApiUnit, WholeUnit) {
       "  __MaskFloatingPoint(__FloatingPoint);\r\n"
       "  try\r\n"
       "    __FUNC_ILAENV(Result, _ISPEC, PAnsiChar(_NAME), PAnsiChar(_OPTS), _N1, Length(_NAME), Length(_OPTS));\r\n"
-      "  finally\r\n"
+      "  except\r\n"
       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
+      "    raise;\r\n"
       "  end;\r\n"
+      "  __RestoreFloatingPoint(__FloatingPoint);\r\n"
       "end;\r\n"
       "\r\n"
       "procedure XERBLA(const SRNAME: AnsiString; const INFO: integer; F: pointer; const NAMES: array of char8; const TRANS: AnsiChar);\r\n"
@@ -317,9 +321,11 @@ TEST(PascalApiUnit, WholeUnit) {
       "  __MaskFloatingPoint(__FloatingPoint);\r\n"
       "  try\r\n"
       "    lapack.XERBLA(_SRNAME, _INFO, F, __Parychar8(__Elements(@NAMES, Length(NAMES)))^, _TRANS);\r\n"
-      "  finally\r\n"
+      "  except\r\n"
       "    __RestoreFloatingPoint(__FloatingPoint);\r\n"
+      "    raise;\r\n"
       "  end;\r\n"
+      "  __RestoreFloatingPoint(__FloatingPoint);\r\n"
       "end;\r\n"
       "\r\n"
       "end.\r\n");
@@ -386,7 +392,7 @@ TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
       << text;
   EXPECT_NE(text.find("\r\n    __FUNC_CHX(Result, PAnsiChar(_NAME), __Parychar256(__Elements(@NAMES, Length(NAMES)))^, "
                       "length(Result), Length(_NAME), "
-                      "256);\r\n  finally\r\n"),
+                      "256);\r\n  except\r\n"),
             std::string::npos)
       << text;
 }
