@@ -76,7 +76,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   CbCible = new QComboBox(this);
   BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
   CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes (RECURSIVE, PURE, ELEMENTAL)"), this);
-  CkXerbla = new QCheckBox(QStringLiteral("XERBLA qui rend la main"), this);
+  CkXerbla = new QCheckBox(QStringLiteral("XERBLA sans arr\u00eat"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -98,8 +98,8 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(EdStop, QRect(580, 86, 121, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
-  layout_.Place(CkPrefixes, QRect(232, 366, 316, 17), kAnchorLeft | kAnchorBottom);
-  layout_.Place(CkXerbla, QRect(552, 366, 155, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkPrefixes, QRect(232, 366, 330, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkXerbla, QRect(566, 366, 141, 17), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
