@@ -1,7 +1,8 @@
 // Any source text, converted in memory as fixed or as free form, one routine or every routine:
 // no crash, the rewritten file is the text less its earlier blocks with the new blocks put in,
-// a second run over the result changes nothing, and the API unit is the same whether a quick look at the routine's lines
-// spares it the reading of its statements or not.
+// a second run over the result changes nothing, and the API unit (its length checks and its
+// look at XERBLA's record too) is the same whether a quick look at the routine's lines spares
+// it the reading of its statements or not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brimtal::ConversionRun apiRun(apiStore, host, apiOptions);
     apiRun.RunToText("src/*.f");
     const brimtal::UnitParts parts = apiRun.PartsForUnit();
-    apiUnits[readEveryStatement] = brimtal::BuildPascalApiUnit(parts, brimtal::BuildPascalUnit(parts), "lapack").unit.body;
+    // With the XERBLA that returns or not, as the input's third byte from the end says.
+    const bool returningXerbla = size > 2 && (data[size - 3] & 1);
+    apiUnits[readEveryStatement] =
+        brimtal::BuildPascalApiUnit(parts, brimtal::BuildPascalUnit(parts), "lapack", returningXerbla).unit.body;
   }
   if (apiUnits[0] != apiUnits[1]) __builtin_trap();
   return 0;

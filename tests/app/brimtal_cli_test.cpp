@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/brimtal_cli_fixture.h"
+#include "converter/returning_xerbla.h"
 
 namespace brimtal {
 namespace {
@@ -123,9 +124,35 @@ TEST_F(BrimtalCli, ApiUnitBesideAnUnchangedUnitAndResultText) {
   EXPECT_EQ(folder.Read("lapack.pas"), other.Read("lapack.pas"));
   const std::string api = folder.Read("lapack_api.pas");
   EXPECT_EQ(api.rfind("unit lapack_api;\r\n", 0), 0u);
-  EXPECT_NE(api.find("\r\nuses\r\n  lapack;\r\n"), std::string::npos);
+  EXPECT_NE(api.find("\r\nuses\r\n  SysUtils, lapack;\r\n"), std::string::npos);
   EXPECT_NE(api.find("\r\nprocedure VSUM(var N: integer; out S: double);\r\n"), std::string::npos);
   EXPECT_EQ(api.substr(api.size() - 6), "end.\r\n");
+}
+
+TEST_F(BrimtalCli, XerblaSourceAndTheApiUnitThatLooksAtItsRecord) {
+  folder.Write("fortran/vsum.f", "      SUBROUTINE VSUM(N, S)\n      INTEGER N\n      DOUBLE PRECISION S\n"
+                                 "      IF (N.LT.0) CALL XERBLA('VSUM', 1)\n      END\n");
+  ProgramResult plain = Run({"--unit", "plain.pas", "--api-unit", "plain_api.pas", "fortran/*.f"});
+  ProgramResult safe =
+      Run({"--unit", "lapack.pas", "--api-unit", "lapack_api.pas", "--xerbla", "xerbla.f", "fortran/*.f"});
+  EXPECT_EQ(safe.exitStatus, plain.exitStatus);
+  EXPECT_EQ(safe.out, plain.out);
+  EXPECT_EQ(safe.err, plain.err);
+  EXPECT_EQ(folder.Read("xerbla.f"), ReturningXerblaSource());
+  const std::string api = folder.Read("lapack_api.pas");
+  EXPECT_NE(api.find("\r\n  __CheckXerbla('VSUM', 'N,S');\r\nend;\r\n"), std::string::npos) << api;
+  EXPECT_NE(api.find(" cdecl; external 'lapacklib.dll' name 'XERBLA_TAKE';\r\n"), std::string::npos);
+  EXPECT_EQ(folder.Read("plain_api.pas").find("XERBLA_TAKE"), std::string::npos);
+
+  // Without a unit, the source alone; a file that cannot be written ends the run with 3.
+  std::filesystem::remove(folder / "xerbla.f");
+  ProgramResult alone = Run({"--xerbla", "xerbla.f", "fortran/*.f"});
+  EXPECT_EQ(alone.exitStatus, plain.exitStatus);
+  EXPECT_EQ(folder.Read("xerbla.f"), ReturningXerblaSource());
+  std::filesystem::create_directory(folder / "taken.f");
+  ProgramResult unwritable = Run({"--xerbla", "taken.f", "fortran/*.f"});
+  EXPECT_EQ(unwritable.exitStatus, 3);
+  EXPECT_NE(unwritable.err.find("brimtal: taken.f: "), std::string::npos) << unwritable.err;
 }
 
 TEST_F(BrimtalCli, DryRunChangesNoByteAndSaysTheSame) {

@@ -115,9 +115,10 @@ begin
   Check(ILAENV(3, 'DGEQRF', ' ', 100, 100, -1, -1) = 128, 'ILAENV crossover');
   Check(ILAENV(1, 'XXXXXX', ' ', 100, -1, -1, -1) = 1, 'ILAENV unknown routine');
 
-  { Schur form with the eigenvalues of positive real part first: 4 and 1 of 4, -3, 1 }
+  { Schur form with the eigenvalues of positive real part first: 4 and 1 of 4, -3, 1. VS, not
+    referenced with JOBVS = 'N', is empty: the API unit asks a VS of LDVS*N elements otherwise. }
   SetLength(a, 9); SetValues(a, [4, 0, 0, 1, -3, 0, 2, 1, 1]);
-  SetLength(wr, 3); SetLength(wi, 3); SetLength(vs, 1); SetLength(work, 30); SetLength(bwork, 3);
+  SetLength(wr, 3); SetLength(wi, 3); SetLength(vs, 0); SetLength(work, 30); SetLength(bwork, 3);
   DGEES('N', 'S', @PositiveReal, 3, a, 3, sdim, wr, wi, vs, 1, work, 30, bwork, info);
   Check(info = 0, 'DGEES info');
   Check(sdim = 2, 'DGEES SDIM');

@@ -81,13 +81,61 @@ void BuildAndCallInBothModes(const TempFolder& folder, const std::string& pascal
   }
 }
 
-// Compiles the API unit and the unit it uses in each Delphi mode.
-void CompileApiUnitInBothModes(const TempFolder& folder, const std::string& what) {
+// Compiles the API unit and the unit it uses in each Delphi mode (those of the subfolder).
+void CompileApiUnitInBothModes(const TempFolder& folder, const std::string& subfolder, const std::string& what) {
+  const std::string units = subfolder.empty() ? std::string() : subfolder + "/";
   for (const std::string& mode : kPascalModes) {
-    const std::string modeFolder = InModeFolder(folder, mode, {"converted.pas", "converted_api.pas"});
+    const std::string modeFolder =
+        InModeFolder(folder, mode, {folder / (units + "converted.pas"), folder / (units + "converted_api.pas")});
     ProgramResult unit = Shell("fpc -vew converted_api.pas", modeFolder);
     EXPECT_EQ(unit.exitStatus, 0) << what << ", " << mode << "\n" << unit.out.substr(0, 4000) << unit.err;
     std::filesystem::remove_all(modeFolder);
+  }
+}
+
+void CompileApiUnitInBothModes(const TempFolder& folder, const std::string& what) {
+  CompileApiUnitInBothModes(folder, "", what);
+}
+
+// Over a LAPACK tree converted, built into obj/ and linked once already: the units again with
+// --xerbla (a dry run over the converted tree: the same declarations), a second library in
+// safe/ with the XERBLA that returns in place of LAPACK's (the objects reused), and
+// safe_calls against them in each Delphi mode. The default target's units compile too.
+void CallSafelyOverTheBuiltTree(const TempFolder& folder, const std::vector<std::string>& runOptions,
+                                const std::vector<std::string>& patterns, const std::string& objects,
+                                const std::string& fpcOptions) {
+  std::filesystem::create_directories(folder / "safe");
+  for (const std::string target : {"default", "gnu"}) {
+    std::vector<std::string> arguments = {"--quiet", "--dry-run", "--target", target, "--output", "safe/result.txt",
+                                          "--unit", "safe/converted.pas", "--api-unit", "safe/converted_api.pas",
+                                          "--xerbla", "safe/xerbla.f"};
+    arguments.insert(arguments.end(), runOptions.begin(), runOptions.end());
+    arguments.insert(arguments.end(), patterns.begin(), patterns.end());
+    ProgramResult converted = RunProgram(kProgram, arguments, folder.Path());
+    ASSERT_LE(converted.exitStatus, 1) << target << "\n" << converted.err.substr(0, 4000);
+    ASSERT_NE(ReadBytes(folder / "safe/converted_api.pas").find("__CheckXerbla('DGESV', "), std::string::npos);
+    if (target == "default") CompileApiUnitInBothModes(folder, "safe", target + ", --xerbla");
+  }
+  // Every object but LAPACK's XERBLA, which stands in BLAS/SRC (the copy in SRC is left out
+  // of the first library already).
+  ProgramResult library = Shell(
+      "gfortran -c -fPIC -std=legacy -Werror -o safe/xerbla.o safe/xerbla.f && "
+      "gfortran -shared -o safe/liblapacklib.so safe/xerbla.o $(ls " + objects + " | grep -v '^obj/BLAS/SRC/xerbla.o$')",
+      folder.Path());
+  ASSERT_EQ(library.exitStatus, 0) << library.err.substr(0, 4000);
+  const std::string safe = folder / "safe";
+  for (const std::string& mode : kPascalModes) {
+    const std::string modeFolder = safe + "/" + mode;
+    std::filesystem::create_directories(modeFolder);
+    for (const std::string& source :
+         {safe + "/converted.pas", safe + "/converted_api.pas", kHere + "/checks.pas", kHere + "/safe_calls.pas"})
+      WriteBytes(modeFolder + "/" + std::filesystem::path(source).filename().string(),
+                 InPascalMode(ReadBytes(source), mode));
+    ProgramResult pascal = Shell("fpc -vew -Fl.. " + fpcOptions + "safe_calls.pas", modeFolder);
+    ASSERT_EQ(pascal.exitStatus, 0) << mode << "\n" << pascal.out << pascal.err;
+    ProgramResult calls = Shell("LD_LIBRARY_PATH=.. ./safe_calls", modeFolder);
+    EXPECT_EQ(calls.exitStatus, 0) << mode << "\n" << calls.out << calls.err;
+    EXPECT_EQ(calls.out, "ALL OK\n") << mode;
   }
 }
 
@@ -160,6 +208,9 @@ TEST(GnuTarget, FixturesBuildAndCallThroughTheUnit) {
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   BuildAndCall(folder, "fixture_calls");
   BuildAndCallInBothModes(folder, "fixture_api_calls");
+  // Lengths from the declarations' explicit shapes; a unit without --xerbla imports nothing
+  // that the library lacks.
+  BuildAndCallInBothModes(folder, "fixture_safe_calls");
 }
 
 TEST(DefaultTarget, SourcesAndUnitCompile) {
@@ -341,6 +392,8 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   BuildAndCall(folder, "lapack_calls");
   BuildAndCallInBothModes(folder, "api_calls");
+  CallSafelyOverTheBuiltTree(folder, {}, {"lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
+                             "obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o", "");
 }
 
 TEST(GnuTarget, ModernLapackBuildsAndCalls) {
@@ -400,6 +453,11 @@ TEST(GnuTarget, ModernLapackBuildsAndCalls) {
   BuildAndCall(folder, "lapack312_calls", "-k--allow-shlib-undefined ");
   // LAPACK 3.12 documents the arguments of its level 1 BLAS too: literals pass there.
   BuildAndCallInBothModes(folder, "api_calls", "-dLAPACK312 -k--allow-shlib-undefined ");
+  std::vector<std::string> patterns;
+  for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"})
+    for (const std::string pattern : {"/*.f", "/*.f90"}) patterns.push_back("lapack/" + part + pattern);
+  CallSafelyOverTheBuiltTree(folder, {"--accept-prefixes"}, patterns,
+                             "obj/mod/*.o obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o", "-k--allow-shlib-undefined ");
 }
 
 // The whole of BLAS in one file, as libraries of several routines per file ship: --all-routines

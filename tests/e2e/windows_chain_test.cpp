@@ -81,9 +81,12 @@ class WindowsChain : public ::testing::Test {
     ASSERT_EQ(units.exitStatus, 0) << units.err;
   }
 
-  void Convert(const std::vector<std::string>& patterns) {
-    std::vector<std::string> args = {"--quiet", "--target", "gnu", "--output", "result.txt", "--unit", "converted.pas",
-                                     "--api-unit", "converted_api.pas"};
+  // The run under Wine; options go before the patterns.
+  void Convert(const std::vector<std::string>& patterns,
+               const std::vector<std::string>& options = {"--target", "gnu", "--output", "result.txt", "--unit",
+                                                          "converted.pas", "--api-unit", "converted_api.pas"}) {
+    std::vector<std::string> args = {"--quiet"};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), patterns.begin(), patterns.end());
     ProgramResult converted = RunUnderWine(windowsProgram, args, folder.Path());
     ASSERT_EQ(converted.exitStatus, 0) << converted.err;
@@ -97,16 +100,20 @@ class WindowsChain : public ::testing::Test {
   }
 
   // The same for a program against the API unit "converted_api", once in each Delphi mode,
-  // each in a folder of its own with the library beside the program.
-  void BuildAndCallInBothModes(const std::string& pascalProgram, const std::string& fpcOptions = "") {
+  // each in a folder of its own with the library beside the program; the units and the
+  // library are those of the subfolder.
+  void BuildAndCallInBothModes(const std::string& pascalProgram, const std::string& fpcOptions = "",
+                               const std::string& subfolder = "") {
+    const std::string units = subfolder.empty() ? folder.Path() : folder / subfolder;
     for (const std::string& mode : kPascalModes) {
-      const std::string modeFolder = folder / mode;
+      const std::string modeFolder = units + "/" + mode;
       std::filesystem::create_directories(modeFolder);
-      for (const std::string& source : {folder / "converted.pas", folder / "converted_api.pas", kHere + "/checks.pas",
+      for (const std::string& source : {units + "/converted.pas", units + "/converted_api.pas", kHere + "/checks.pas",
                                         kHere + "/" + pascalProgram + ".pas"})
         testing::WriteBytes(modeFolder + "/" + std::filesystem::path(source).filename().string(),
                             InPascalMode(ReadBytes(source), mode));
-      std::filesystem::copy_file(folder / "lapacklib.dll", modeFolder + "/lapacklib.dll");
+      std::filesystem::copy_file(units + "/lapacklib.dll", modeFolder + "/lapacklib.dll",
+                                 std::filesystem::copy_options::overwrite_existing);
       BuildAndCallIn(modeFolder, pascalProgram, fpcOptions);
     }
   }
@@ -153,6 +160,7 @@ TEST_F(WindowsChain, FixturesBuildIntoADllThatAWin64ProgramCalls) {
   EXPECT_EQ(Exports(dump).size(), entries);
   BuildAndCall("fixture_calls");
   BuildAndCallInBothModes("fixture_api_calls");
+  BuildAndCallInBothModes("fixture_safe_calls");
 }
 
 TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
@@ -176,6 +184,34 @@ TEST_F(WindowsChain, LapackTreeBuildsIntoADllAndSolves) {
   ASSERT_EQ(library.exitStatus, 0) << library.err.substr(0, 4000);
   BuildAndCall("lapack_calls");
   BuildAndCallInBothModes("api_calls");
+
+  // The units again with --xerbla (a dry run over the converted tree), and a second DLL with the
+  // XERBLA that returns in place of LAPACK's, made of the same objects.
+  std::filesystem::create_directories(folder / "safe");
+  Convert({"lapack\\BLAS\\SRC\\*.f", "lapack\\SRC\\*.f", "lapack\\INSTALL\\*.f"},
+          {"--dry-run", "--target", "gnu", "--output", "safe\\result.txt", "--unit", "safe\\converted.pas", "--api-unit",
+           "safe\\converted_api.pas", "--xerbla", "safe\\xerbla.f"});
+  ProgramResult safeLibrary = Shell(
+      "x86_64-w64-mingw32-gfortran-posix -c -std=legacy -o safe/xerbla.o safe/xerbla.f && "
+      "x86_64-w64-mingw32-gfortran-posix -shared -static -Wl,--exclude-libs,ALL -o safe/lapacklib.dll safe/xerbla.o "
+      "$(ls obj/BLAS/SRC/*.o obj/SRC/*.o obj/INSTALL/*.o | grep -v '^obj/BLAS/SRC/xerbla.o$')",
+      folder.Path());
+  ASSERT_EQ(safeLibrary.exitStatus, 0) << safeLibrary.err.substr(0, 4000);
+  BuildAndCallInBothModes("safe_calls", "", "safe");
+
+  // The default target's units of the same run compile for Win64 too, in both modes.
+  std::filesystem::create_directories(folder / "default");
+  Convert({"lapack\\BLAS\\SRC\\*.f", "lapack\\SRC\\*.f", "lapack\\INSTALL\\*.f"},
+          {"--dry-run", "--target", "default", "--output", "default\\result.txt", "--unit", "default\\converted.pas",
+           "--api-unit", "default\\converted_api.pas", "--xerbla", "default\\xerbla.f"});
+  for (const std::string& mode : kPascalModes) {
+    const std::string modeFolder = folder / ("default/" + mode);
+    std::filesystem::create_directories(modeFolder);
+    for (const std::string name : {"converted.pas", "converted_api.pas"})
+      testing::WriteBytes(modeFolder + "/" + name, InPascalMode(ReadBytes(folder / ("default/" + name)), mode));
+    ProgramResult unit = Shell("fpc -n -Twin64 -Px86_64 -vew '-Fu" + kFpcUnits + "' converted_api.pas", modeFolder);
+    EXPECT_EQ(unit.exitStatus, 0) << mode << "\n" << unit.out.substr(0, 4000) << unit.err;
+  }
 }
 
 }  // namespace

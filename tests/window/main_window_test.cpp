@@ -20,6 +20,7 @@
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
 #include "converter/pascal/pascal_api_unit.h"
+#include "converter/returning_xerbla.h"
 #include "converter/source_store.h"
 #include "support/file_system.h"
 #include "helpers/memory_source_store.h"
@@ -57,7 +58,8 @@ TEST(MainWindow, ControlsNamesCaptionsAndDefaults) {
   EXPECT_EQ(form.windowTitle(), "Fbrimtal_F");
   EXPECT_EQ(form.size(), QSize(710, 400));
   EXPECT_EQ(form.pos(), QPoint(351, 114));
-  for (const char* name : {"Label1", "MmSrcs", "LbTraite", "MmRes", "GO", "LBxErr", "EdStop", "BtUnite"})
+  for (const char* name :
+       {"Label1", "MmSrcs", "LbTraite", "MmRes", "GO", "LBxErr", "EdStop", "BtUnite", "CkPrefixes", "CkRoutines", "CkXerbla"})
     EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
   EXPECT_EQ(form.Label1->text(), "sources");
   EXPECT_EQ(form.LbTraite->text(), "traite : ");
@@ -82,6 +84,22 @@ TEST(MainWindow, ControlsNamesCaptionsAndDefaults) {
         std::find(order.begin(), order.end(), at) == order.end())
       order.push_back(at);
   EXPECT_EQ(order, controls);
+}
+
+TEST(MainWindow, CheckBoxesStandSideBySideAndShowTheirWholeText) {
+  AnsweredBoxes boxes;
+  TFbrimtal_F form(boxes);
+  const std::vector<QCheckBox*> row = {form.CkPrefixes, form.CkRoutines, form.CkXerbla};
+  EXPECT_EQ(form.CkPrefixes->text(), QStringLiteral("Accepter les pr\u00e9fixes"));
+  EXPECT_EQ(form.CkRoutines->text(), QStringLiteral("Toutes les routines"));
+  int right = form.BtUnite->geometry().right();
+  for (QCheckBox* box : row) {
+    const std::string name = box->objectName().toStdString();
+    EXPECT_GT(box->geometry().left(), right) << name;
+    EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    right = box->geometry().right();
+  }
+  EXPECT_LT(right, form.width());
 }
 
 TEST(MainWindow, AnchorsKeepTheirEdgesOnResize) {
@@ -266,7 +284,9 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   // Its API unit beside it, named after it.
   const std::string api = testing::ReadBytes(folder / "lapack_api.pas");
   EXPECT_EQ(api, BuildPascalApiUnit(parts, unit, "lapack").unit.Text("lapack_api"));
-  EXPECT_NE(api.find("\r\nuses\r\n  lapack;\r\n"), std::string::npos);
+  EXPECT_NE(api.find("\r\nuses\r\n  SysUtils, lapack;\r\n"), std::string::npos);
+  EXPECT_EQ(api.find("XERBLA_TAKE"), std::string::npos);
+  EXPECT_EQ(folder.Listing().find("_xerbla.f"), std::string::npos);
 
   // A run that ends on a file error leaves no unit to save, and no source changed: the files
   // before and after the one that cannot be written are not rewritten either.
@@ -281,6 +301,26 @@ TEST_F(WindowRun, SavesTheUnitOfTheLastRun) {
   EXPECT_FALSE(form.BtUnite->isEnabled());
   form.BtUniteClick();
   EXPECT_EQ(boxes.saveAsked, 3);
+}
+
+TEST_F(WindowRun, SavesTheReturningXerblaBesideTheUnits) {
+  TFbrimtal_F form(boxes);
+  EXPECT_FALSE(form.CkXerbla->isChecked());
+  form.MmSrcs->setPlainText(Pattern(folder));
+  form.GO->click();
+  form.CkXerbla->setChecked(true);
+  boxes.savePath = QString::fromStdString(folder / "lapack.pas");
+  form.BtUnite->click();
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(testing::ReadBytes(folder / "lapack_xerbla.f"), ReturningXerblaSource());
+  // The API unit is that of the same run by the engine, with --xerbla.
+  DiskSourceStore store(CurrentFileSystem());
+  testing::RecordingHost host;
+  ConversionRun run(store, host);
+  run.RunToText(folder / "fortran/*.f");
+  const UnitParts parts = run.PartsForUnit();
+  EXPECT_EQ(testing::ReadBytes(folder / "lapack_api.pas"),
+            BuildPascalApiUnit(parts, BuildPascalUnit(parts), "lapack", true).unit.Text("lapack_api"));
 }
 
 TEST_F(WindowRun, NamesTheRoutinesLeftOutOfTheUnit) {

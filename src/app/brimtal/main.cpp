@@ -13,6 +13,7 @@
 #include "converter/conversion_run.h"
 #include "converter/pascal/pascal_api_unit.h"
 #include "converter/pascal/pascal_unit.h"
+#include "converter/returning_xerbla.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
 #include "support/file_system.h"
@@ -53,7 +54,7 @@ bool ReadPatternsFile(const std::string& path, std::string& patternText, std::st
 
 // What the command line asks for.
 struct Options {
-  std::string stopName, outputPath, unitPath, apiUnitPath, patternsFile, target = "default", libraryName;
+  std::string stopName, outputPath, unitPath, apiUnitPath, xerblaPath, patternsFile, target = "default", libraryName;
   std::vector<std::string> patterns;
   bool dryRun = false, quiet = false, noSync = false, acceptPrefixes = false, allRoutines = false;
 };
@@ -83,6 +84,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "Fortran name with Pascal's conventions: const inputs, out outputs, open arrays, functions")
       ->option_text("FILE")
       ->check(UnitName());
+  app.add_option("--xerbla", options.xerblaPath,
+                 "Write to FILE a Fortran XERBLA that records the refused argument and returns, to build into the "
+                 "library in place of LAPACK's; the API unit then raises ELapackError for it")
+      ->option_text("FILE");
   app.add_flag("--dry-run", options.dryRun, "Do everything but rewrite the source files");
   app.add_flag("--quiet", options.quiet, "No progress line and no final count");
   app.add_flag("--no-sync", options.noSync,
@@ -150,8 +155,8 @@ void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host
     for (const std::string& line : unit.leftOut) host.PrintLine(line);
     brimtal::WritePascalUnit(unit, options.unitPath);
     if (!options.apiUnitPath.empty()) {
-      const brimtal::PascalApiUnit api =
-          brimtal::BuildPascalApiUnit(parts, unit, brimtal::UnitNameOfPath(options.unitPath));
+      const brimtal::PascalApiUnit api = brimtal::BuildPascalApiUnit(
+          parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty());
       for (const brimtal::PascalApiUnit::AssignedInput& input : api.assignedInputs)
         host.PrintLine(input.routine + " : " + input.argument +
                        " document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9 en var (" +
@@ -159,6 +164,7 @@ void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host
       brimtal::WritePascalUnit(api.unit, options.apiUnitPath);
     }
   }
+  if (!options.xerblaPath.empty()) brimtal::WriteFileText(brimtal::ReturningXerblaSource(), options.xerblaPath);
   const std::vector<std::string_view> result = run.ResultPieces();
   if (!options.outputPath.empty()) {
     brimtal::WriteFileText(result, options.outputPath);

@@ -17,10 +17,12 @@
 #include "app/brimtal_f/message_boxes.h"
 #include "converter/conversion_run.h"
 #include "converter/pascal/pascal_api_unit.h"
+#include "converter/returning_xerbla.h"
 #include "converter/run_host.h"
 #include "converter/source_store.h"
 #include "support/file_error.h"
 #include "support/file_system.h"
+#include "support/file_text.h"
 
 namespace brimtal {
 
@@ -73,8 +75,9 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   EdStop = new QLineEdit(this);
   CbCible = new QComboBox(this);
   BtUnite = new QPushButton(QStringLiteral("Enregistrer l'unit\u00e9\u2026"), this);
-  CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes (RECURSIVE, PURE, ELEMENTAL)"), this);
+  CkPrefixes = new QCheckBox(QStringLiteral("Accepter les pr\u00e9fixes"), this);
   CkRoutines = new QCheckBox(QStringLiteral("Toutes les routines"), this);
+  CkXerbla = new QCheckBox(QStringLiteral("XERBLA sans arr\u00eat"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   MmSrcs->setObjectName(QStringLiteral("MmSrcs"));
   LbTraite->setObjectName(QStringLiteral("LbTraite"));
@@ -86,6 +89,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   BtUnite->setObjectName(QStringLiteral("BtUnite"));
   CkPrefixes->setObjectName(QStringLiteral("CkPrefixes"));
   CkRoutines->setObjectName(QStringLiteral("CkRoutines"));
+  CkXerbla->setObjectName(QStringLiteral("CkXerbla"));
 
   layout_.Place(Label1, QRect(6, 6, 37, 13), kAnchorLeft | kAnchorTop);
   layout_.Place(MmSrcs, QRect(68, 6, 639, 71), kAnchorLeft | kAnchorTop | kAnchorRight);
@@ -96,8 +100,9 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   layout_.Place(EdStop, QRect(580, 86, 121, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(CbCible, QRect(440, 86, 132, 21), kAnchorLeft | kAnchorTop);
   layout_.Place(BtUnite, QRect(91, 362, 130, 25), kAnchorLeft | kAnchorBottom);
-  layout_.Place(CkPrefixes, QRect(232, 366, 330, 17), kAnchorLeft | kAnchorBottom);
-  layout_.Place(CkRoutines, QRect(566, 366, 140, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkPrefixes, QRect(232, 366, 152, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkRoutines, QRect(392, 366, 150, 17), kAnchorLeft | kAnchorBottom);
+  layout_.Place(CkXerbla, QRect(550, 366, 150, 17), kAnchorLeft | kAnchorBottom);
 
   MmSrcs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MmSrcs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,6 +118,9 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   BtUnite->setEnabled(false);
   CkPrefixes->setToolTip(QStringLiteral("En-t\u00eates RECURSIVE, PURE, IMPURE, ELEMENTAL et RESULT(nom)"));
   CkRoutines->setToolTip(QStringLiteral("Chaque SUBROUTINE et FUNCTION de chaque fichier, quel que soit son nom"));
+  CkXerbla->setToolTip(QStringLiteral("Enregistre aussi NOM_xerbla.f, un XERBLA qui rend la main, \u00e0 construire "
+                                      "dans la biblioth\u00e8que \u00e0 la place de celui de LAPACK : l'unit\u00e9 "
+                                      "d'appels l\u00e8ve alors ELapackError pour un argument refus\u00e9"));
 
   setTabOrder(MmSrcs, MmRes);
   setTabOrder(MmRes, GO);
@@ -122,6 +130,7 @@ TFbrimtal_F::TFbrimtal_F(MessageBoxes& boxes, QWidget* parent)
   setTabOrder(EdStop, CbCible);
   setTabOrder(CbCible, CkPrefixes);
   setTabOrder(CkPrefixes, CkRoutines);
+  setTabOrder(CkRoutines, CkXerbla);
 
   connect(GO, &QPushButton::clicked, this, &TFbrimtal_F::GOClick);
   connect(BtUnite, &QPushButton::clicked, this, &TFbrimtal_F::BtUniteClick);
@@ -222,10 +231,12 @@ void TFbrimtal_F::BtUniteClick() {
   parts.target = lastApi_.target;
   parts.libraryName = lastApi_.libraryName;
   parts.routines = &lastApi_.routines;
-  const PascalApiUnit api = BuildPascalApiUnit(parts, *lastUnit_, UnitNameOfPath(path));
+  const bool returningXerbla = CkXerbla->isChecked();
+  const PascalApiUnit api = BuildPascalApiUnit(parts, *lastUnit_, UnitNameOfPath(path), returningXerbla);
   try {
     WritePascalUnit(*lastUnit_, path);
     WritePascalUnit(api.unit, apiPath);
+    if (returningXerbla) WriteFileText(ReturningXerblaSource(), XerblaPathBeside(path));
   } catch (const FileError& error) {
     boxes_.ShowError(this, QString::fromLocal8Bit(error.what()));
     return;

@@ -34,7 +34,8 @@ class TFbrimtal_F : public QWidget {
   void GOClick();
   bool Running() const { return running_; }
   // Saves the whole Pascal unit of the last complete run where the person chooses, and its
-  // API unit beside it ("lapack.pas", "lapack_api.pas").
+  // API unit beside it ("lapack.pas", "lapack_api.pas"); with CkXerbla, the XERBLA that
+  // returns too ("lapack_xerbla.f").
   void BtUniteClick();
 
   static constexpr QPoint kDesignedPosition{351, 114};
@@ -52,6 +53,9 @@ class TFbrimtal_F : public QWidget {
   QPushButton* BtUnite;  // saves the unit of the last run; disabled until a run has ended
   QCheckBox* CkPrefixes;  // headers with RECURSIVE, PURE, ... and RESULT(name); off by default
   QCheckBox* CkRoutines;  // every routine of every file; off by default
+  // The XERBLA that returns, saved beside the units, and an API unit that raises what it
+  // records; off by default
+  QCheckBox* CkXerbla;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -157,6 +157,7 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
     }
     briefOpen_ = false;
   }
+  if (!DimensionLine(text)) StartDimension(text);
   if (!text.empty() && text[0] == '\\') {
     if (BeginsWith(text, "\\brief")) {
       if (brief_.empty()) {
@@ -189,6 +190,7 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
 
 void DocumentationReader::StatementLine() {
   briefOpen_ = false;
+  dimensionStep_ = DimensionStep::Idle;
   if (purpose_ == Purpose::Gathering) FinishPurpose();
   CloseBlasSection();
 }
@@ -199,6 +201,7 @@ RoutineDocumentation DocumentationReader::Finish() {
   documentation.intents = std::move(paramIntents_);
   for (auto& entry : markerIntents_) documentation.intents.insert(entry);
   for (auto& entry : blasIntents_) documentation.intents.insert(entry);
+  documentation.dimensions = std::move(dimensions_);
   std::string brief = CleanedText(brief_);
   // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
   if (!brief.empty() && !SameTextAscii(brief, routineName_))
@@ -277,6 +280,156 @@ void DocumentationReader::BlasLine(size_t column, std::string_view text, bool se
 void DocumentationReader::CloseBlasSection() {
   if (!blasName_.empty() && EndsWith(blasLast_, "Unchanged on exit.")) Record(blasIntents_, blasName_, ArgIntent::In);
   blasName_ = std::string_view();
+}
+
+namespace {
+
+// The word at the front of the text in any case, as a word: nothing but a blank, "(" or the
+// end may follow it.
+bool TakeWord(std::string_view& text, std::string_view word) {
+  if (text.size() < word.size() || !SameTextAscii(text.substr(0, word.size()), word)) return false;
+  if (text.size() > word.size() && IsNameCharAnyCase(text[word.size()])) return false;
+  text = TrimLeftView(text.substr(word.size()));
+  return true;
+}
+
+// Where the word stands in the text as a word of its own (any case), or npos.
+size_t FindWord(std::string_view text, std::string_view word) {
+  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (!SameTextAscii(text.substr(at, word.size()), word)) continue;
+    if (at > 0 && IsNameCharAnyCase(text[at - 1])) continue;
+    if (at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()])) continue;
+    return at;
+  }
+  return std::string_view::npos;
+}
+
+// A dimension bracket spans no more lines than this.
+constexpr int kDimensionLines = 4;
+
+}  // namespace
+
+// The first line of an argument's documentation: names, then "(input)" and the like, "-" or
+// "is", then its type; "array" and "dimension" on it, or "array" at its end.
+void DocumentationReader::StartDimension(std::string_view text) {
+  constexpr size_t kMostNames = 8;
+  dimensionNames_.clear();
+  std::string_view rest = text;
+  for (;;) {
+    const std::string_view name = LeadingName(rest);
+    if (name.empty() || dimensionNames_.size() == kMostNames) return;
+    dimensionNames_.push_back(UpperCase(name));
+    rest = rest.substr(name.size());
+    const std::string_view after = TrimLeftView(rest);
+    if (after.empty() || after[0] != ',') break;
+    rest = TrimLeftView(after.substr(1));
+  }
+  if (rest.empty() || !IsBlank(rest[0])) return;
+  rest = TrimLeftView(rest);
+  ArgIntent intent;
+  if (!rest.empty() && rest[0] == '(') {
+    const size_t close = rest.find(')');
+    if (close == std::string_view::npos || !IntentOfMarker(rest.substr(1, close - 1), intent)) return;
+    rest = rest.substr(close + 1);
+  } else if (rest.size() > 1 && rest[0] == '-' && IsBlank(rest[1])) {
+    rest = rest.substr(1);
+  } else if (!TakeWord(rest, "is")) {
+    return;
+  }
+  const size_t array = FindWord(rest, "array");
+  if (array == std::string_view::npos) return;
+  rest = rest.substr(array + 5);
+  const size_t dimension = FindWord(rest, "dimension");
+  if (dimension != std::string_view::npos) {
+    DimensionAfterWord(rest.substr(dimension + 9));
+    return;
+  }
+  rest = TrimView(rest);
+  if (rest.empty() || rest == ",") dimensionStep_ = DimensionStep::AfterArray;
+}
+
+// A line while a dimension is being read; false when it is none of its lines.
+bool DocumentationReader::DimensionLine(std::string_view text) {
+  const DimensionStep step = dimensionStep_;
+  dimensionStep_ = DimensionStep::Idle;
+  switch (step) {
+    case DimensionStep::Idle:
+      return false;
+    case DimensionStep::AfterArray: {
+      std::string_view rest = text;
+      if (!TakeWord(rest, "dimension")) return false;
+      DimensionAfterWord(rest);
+      return true;
+    }
+    case DimensionStep::AfterWord:
+      if (text.empty() || text[0] != '(') return false;
+      dimensionText_.clear();
+      dimensionDepth_ = 0;
+      dimensionLines_ = 0;
+      DimensionBracket(text);
+      return true;
+    case DimensionStep::InBracket:
+      if (text.empty() || ++dimensionLines_ == kDimensionLines) return false;
+      dimensionText_ += ' ';
+      DimensionBracket(text);
+      return true;
+  }
+  return false;
+}
+
+// What follows the word "dimension": "at least", then a bracket, a lone word, or the end of
+// the line (the bracket stands on the next one).
+void DocumentationReader::DimensionAfterWord(std::string_view text) {
+  text = TrimLeftView(text);
+  std::string_view atLeast = text;
+  if (TakeWord(atLeast, "at") && TakeWord(atLeast, "least")) text = atLeast;
+  if (text.empty()) {
+    dimensionStep_ = DimensionStep::AfterWord;
+    return;
+  }
+  if (text[0] == '(') {
+    dimensionText_.clear();
+    dimensionDepth_ = 0;
+    dimensionLines_ = 0;
+    DimensionBracket(text);
+    return;
+  }
+  // "dimension 5", "dimension N", "dimension min(M,N).": a word, with a bracket after it when
+  // it names a function; not the prose "The dimension of WORK is".
+  size_t length = 0;
+  while (length < text.size() && IsNameCharAnyCase(text[length])) ++length;
+  const std::string_view word = text.substr(0, length);
+  if (length == 0 || SameTextAscii(word, "of") || SameTextAscii(word, "is")) return;
+  size_t end = length;
+  while (end < text.size() && IsBlank(text[end])) ++end;
+  if (end < text.size() && text[end] == '(') {
+    const size_t close = text.find(')', end);
+    if (close == std::string_view::npos || text.substr(end + 1, close - end - 1).find('(') != std::string_view::npos) return;
+    length = close + 1;
+  }
+  FinishDimension(text.substr(0, length), text.substr(length));
+}
+
+// The bracket's text, up to the ")" that closes it.
+void DocumentationReader::DimensionBracket(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') {
+      if (dimensionDepth_++ == 0) continue;
+    } else if (c == ')' && --dimensionDepth_ == 0) {
+      FinishDimension(dimensionText_, text.substr(i + 1));
+      return;
+    }
+    dimensionText_ += c;
+  }
+  dimensionStep_ = DimensionStep::InBracket;
+}
+
+void DocumentationReader::FinishDimension(std::string_view extents, std::string_view tail) {
+  tail = TrimView(tail);
+  if (!tail.empty() && (tail.back() == '.' || tail.back() == ',' || tail.back() == ';')) tail.remove_suffix(1);
+  const DocumentedDimension dimension{std::string(TrimView(extents)), !TrimView(tail).empty()};
+  for (const std::string& name : dimensionNames_) dimensions_.emplace(name, dimension);
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "converter/fortran/argument_intents.h"
 #include "converter/fortran/source_form.h"
@@ -13,11 +14,25 @@
 
 namespace brimtal {
 
+// The dimension an argument's documentation gives it, in the forms LAPACK and BLAS write:
+// "A  (input/output) DOUBLE PRECISION array, dimension (LDA,N)", "A is DOUBLE PRECISION
+// array, dimension (LDA,N)", "A  - DOUBLE PRECISION array of DIMENSION ( LDA, n ).", "X  -
+// ... array of dimension at least" with the bracket on the next line, "array, dimension 5",
+// "array, dimension min(M,N).".
+struct DocumentedDimension {
+  std::string extents;  // what the bracket holds ("LDA,N"), or the lone word after "dimension"
+  // More than a ".", "," or ";" follows it on its line: "(M) if SIDE = 'L'", "( LDA, ka ),
+  // where ka is", "... ) when TRANS = 'N' or 'n'".
+  bool conditional = false;
+};
+
 struct RoutineDocumentation {
   // By upper-case argument name, from the first form that documents it: LAPACK 3.12's
   // "\param[in] N" lines, then LAPACK 3.1's "N  (input) INTEGER" lines, then the BLAS
   // sections "N  - INTEGER." whose text ends with "Unchanged on exit." (an input).
   std::unordered_map<std::string, ArgIntent> intents;
+  // By upper-case argument name, the first dimension documented for it.
+  std::unordered_map<std::string, DocumentedDimension> dimensions;
   // The routine's purpose in one sentence, as plain text (blanks collapsed, markup
   // removed, the source's bytes otherwise): the "\brief" text, or else the first sentence
   // of the Purpose paragraph. Empty when there is neither, or when the brief only names
@@ -62,6 +77,11 @@ class DocumentationReader {
   void FinishPurpose();
   void BlasLine(size_t column, std::string_view text, bool sectionStart);
   void CloseBlasSection();
+  bool DimensionLine(std::string_view text);
+  void StartDimension(std::string_view text);
+  void DimensionAfterWord(std::string_view text);
+  void DimensionBracket(std::string_view text);
+  void FinishDimension(std::string_view extents, std::string_view tail);
 
   std::string_view routineName_;
   std::unordered_map<std::string, ArgIntent> paramIntents_, markerIntents_, blasIntents_;
@@ -73,6 +93,13 @@ class DocumentationReader {
   int emptyLines_ = 0;
   std::string_view blasName_, blasLast_;
   size_t blasColumn_ = 0;
+  // An argument's documented dimension, which may go on over the next lines.
+  enum class DimensionStep { Idle, AfterArray, AfterWord, InBracket };
+  DimensionStep dimensionStep_ = DimensionStep::Idle;
+  std::vector<std::string> dimensionNames_;
+  std::string dimensionText_;
+  int dimensionDepth_ = 0, dimensionLines_ = 0;
+  std::unordered_map<std::string, DocumentedDimension> dimensions_;
 };
 
 // Reads every comment line of the text.

@@ -4,6 +4,8 @@
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/argument_intents.h"
+#include "converter/fortran/called_routines.h"
+#include "converter/pascal/api_call_safety.h"
 #include "converter/pascal/output_target.h"
 #include "converter/fortran/routine_documentation.h"
 #include "support/text_utils.h"
@@ -55,7 +57,7 @@ std::string_view SystemQualifier(const UnitParts& parts, const PascalUnit& rawUn
   if (!parts.routines) return {};
   for (size_t index : rawUnit.declaredRoutines) {
     const UnitRoutine& routine = (*parts.routines)[index];
-    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR"})
+    for (std::string_view name : {"LENGTH", "SETSTRING", "SIZEOF", "MOVE", "FILLCHAR", "STR", "ORD"})
       if (SameTextAscii(routine.routineName, name) || SameTextAscii(routine.entryName, name)) return "System.";
   }
   return {};
@@ -181,12 +183,13 @@ void AppendCopy(std::string& out, const ApiParameter& api, std::string_view syst
   }
 }
 
-void AppendArgument(std::string& out, const ApiParameter& api) {
+void AppendArgument(std::string& out, const ApiParameter& api, std::string_view system) {
   const std::string& name = api.name;
   switch (api.passing) {
     case Passing::OpenArray:
+      // An empty array as no address at all, whatever the compiler makes of "[]" or a Slice.
       AppendPointerType(out, api.raw->pascalType);
-      out.append("(@").append(name).append(")^");
+      out.append("(__Elements(@").append(name).append(", ").append(system).append("Length(").append(name).append(")))^");
       return;
     case Passing::ValueCopy:
     case Passing::CharCopy:
@@ -212,7 +215,7 @@ void AppendHiddenLength(std::string& out, const ApiParameter& api, std::string_v
     out.append(system).append("Length(_").append(api.name).append(")");
   } else {
     out.append(system).append("length(");
-    AppendArgument(out, api);
+    AppendArgument(out, api, system);
     out.append(")");
   }
 }
@@ -267,7 +270,9 @@ struct BuildState {
   std::string_view system;  // SystemQualifier
 };
 
-void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, BuildState& state) {
+// checkXerbla: the routine may end in XERBLA, whose record is looked at after the call.
+void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, bool checkXerbla,
+                  BuildState& state) {
   const UnitRoutine::Parameter* result = routine.isFunction && !routine.parameters.empty() ? &routine.parameters[0] : nullptr;
   std::vector<ApiParameter> parameters;
   parameters.reserve(routine.parameters.size());
@@ -313,16 +318,16 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     body.append(");cdecl; external '").append(parts.libraryName).append("' name '").append(symbol).append("';\r\n");
   }
   body.append(heading).append("\r\n");
-  bool anyLocal = false;
-  for (const ApiParameter& api : parameters) {
-    if (!HasLocal(api.passing)) continue;
-    if (!anyLocal) body.append("var\r\n");
-    anyLocal = true;
-    AppendLocal(body, api);
-  }
+  body.append("var\r\n");
+  for (const ApiParameter& api : parameters)
+    if (HasLocal(api.passing)) AppendLocal(body, api);
+  body.append(kFloatingPointLocal);
   body.append("begin\r\n");
+  std::vector<std::string> names(routine.parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i) names[i + (result ? 1 : 0)] = parameters[i].name;
+  AppendLengthChecks(body, routine, names, state.system);
   for (const ApiParameter& api : parameters) AppendCopy(body, api, state.system);
-  body.append("  ");
+  body.append(kBeforeCall).append("  ");
   if (direct)
     body.append("__").append(routine.entryName);
   else
@@ -336,7 +341,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
   for (const ApiParameter& api : parameters) {
     if (!first) body.append(", ");
     first = false;
-    AppendArgument(body, api);
+    AppendArgument(body, api, state.system);
   }
   if (direct) {
     if (result && result->character) body.append(", ").append(state.system).append("length(Result)");
@@ -346,7 +351,9 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
       AppendHiddenLength(body, api, state.system);
     }
   }
-  body.append(");\r\nend;\r\n\r\n");
+  body.append(");\r\n").append(kAfterCall);
+  if (checkXerbla) AppendXerblaCheck(body, routine);
+  body.append("end;\r\n\r\n");
   declarations.append("\r\n\r\n");
 }
 
@@ -358,6 +365,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   // look at what the statements may assign.
   DocumentationReader reader(routine.routineName);
   AssignmentLook look(args);
+  CallLook calls(args);
   for (size_t position = 0; position < text.size();) {
     const size_t end = text.find('\n', position);
     const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
@@ -373,6 +381,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     }
     reader.StatementLine();
     look.StatementLine(line, form);
+    calls.StatementLine(line, form);
   }
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
@@ -406,11 +415,15 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     }
     parameter.intent = intent;
   }
+  NoteCallSafetyFacts(args, documentation, calls.Finish(), routine);
 }
 
-PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName) {
+PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
+                                 bool returningXerbla) {
   PascalApiUnit api;
   BuildState state;
+  std::vector<bool> reachesXerbla;
+  if (returningXerbla && parts.routines) reachesXerbla = RoutinesReachingXerbla(*parts.routines);
   constexpr size_t kDeclarationBytes = 400, kImplementationBytes = 800;
   state.declarations.reserve(rawUnit.declaredRoutines.size() * kDeclarationBytes);
   state.implementations.reserve(rawUnit.declaredRoutines.size() * kImplementationBytes);
@@ -418,7 +431,7 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   if (parts.routines) {
     for (size_t index : rawUnit.declaredRoutines) {
       const UnitRoutine& routine = (*parts.routines)[index];
-      BuildRoutine(routine, parts, rawUnitName, state);
+      BuildRoutine(routine, parts, rawUnitName, returningXerbla && reachesXerbla[index], state);
       for (size_t i = routine.isFunction ? 1 : 0; i < routine.parameters.size(); ++i)
         if (routine.parameters[i].assignedInput)
           api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath});
@@ -427,11 +440,15 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
 
   std::string& body = api.unit.body;
   body.reserve(state.declarations.size() + state.implementations.size() + 64 * state.arrayTypes.size() + 4096);
+  const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};
   body += kHeading;
   AppendFilled(body, kConventions, rawUnitName);
-  body.append("interface\r\n\r\nuses\r\n  ").append(rawUnitName).append(";\r\n\r\n");
+  AppendSafetyComment(body, safety);
+  body.append("interface\r\n\r\nuses\r\n  SysUtils, ").append(rawUnitName).append(";\r\n\r\n");
+  AppendSafetyInterface(body);
   body += state.declarations;
   body += "implementation\r\n\r\n";
+  AppendSafetyImplementation(body, safety);
   if (!state.arrayTypes.empty()) {
     body += "type\r\n";
     for (std::string_view type : state.arrayTypes) {

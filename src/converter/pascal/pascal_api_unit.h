@@ -32,8 +32,12 @@ struct PascalApiUnit {
 };
 
 // The API unit over the raw unit made of the same run, which it uses under its name:
-// one routine under the Fortran name for each routine the raw unit declares.
-PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName);
+// one routine under the Fortran name for each routine the raw unit declares. Each checks its
+// arrays' lengths and masks the floating-point exceptions during the call (see
+// api_call_safety.h); with returningXerbla, the library is built with the XERBLA that
+// returns, and the routines that may end in it raise what it recorded.
+PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
+                                 bool returningXerbla = false);
 
 // Where the window puts the API unit of a raw unit: beside it, "_api" after its base name
 // ("out/lapack.pas" gives "out/lapack_api.pas").

@@ -9,6 +9,8 @@
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/argument_intents.h"
+#include "converter/fortran/array_extents.h"
+#include "converter/fortran/called_routines.h"
 #include "converter/pascal/output_target.h"
 
 namespace brimtal {
@@ -28,6 +30,8 @@ struct UnitRoutine {
     std::string elementLength;    // of a CHARACTER array or procedure, as the raw wrapper passes it: "8"
     ArgIntent intent = ArgIntent::Unknown;
     bool assignedInput = false;   // documented as an input, given a value by the routine
+    std::string fortranName;      // as the routine's header writes it
+    ArrayLength length;           // of an array argument, when its routine's text gives it
   };
   std::string entryName;  // "DSCAL", "FUNC_DNRM2"
   std::string routineName;  // "DSCAL", "DNRM2"
@@ -35,6 +39,7 @@ struct UnitRoutine {
   std::string summary;  // the routine's purpose in a sentence, plain text; may be empty
   std::string fullPath;
   std::vector<Parameter> parameters;
+  CalledRoutines calls;  // what it may call, for the API unit
   size_t interfaceBegin = 0, interfaceEnd = 0;
   size_t implementationBegin = 0, implementationEnd = 0;
 };

@@ -103,6 +103,62 @@ TEST(RoutineDocumentation, SummaryFromTheBriefOrThePurpose) {
   for (const Case& c : cases) EXPECT_EQ(Summary(c.text), c.summary) << c.what;
 }
 
+// "extents" then "?" when the dimension is conditional.
+std::map<std::string, std::string> Dimensions(const std::string& text) {
+  std::map<std::string, std::string> dimensions;
+  for (const auto& [name, dimension] : ReadRoutineDocumentation(text, SourceForm::Fixed, "S").dimensions)
+    dimensions[name] = dimension.extents + (dimension.conditional ? "?" : "");
+  return dimensions;
+}
+
+TEST(RoutineDocumentation, DimensionsOfEachForm) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, std::string> dimensions;
+  };
+  const Case cases[] = {
+      {"LAPACK 3.12",
+       "*> \\param[in,out] A\n*> \\verbatim\n*>          A is DOUBLE PRECISION array, dimension (LDA,N)\n"
+       "*>          On entry, the N-by-N coefficient matrix A.\n*> \\endverbatim\n"
+       "*>          WORK is DOUBLE PRECISION array, dimension (MAX(1,LWORK))\n"
+       "*>          DX is DOUBLE PRECISION array, dimension ( 1 + ( N - 1 )*abs( INCX ) )\n",
+       {{"A", "LDA,N"}, {"WORK", "MAX(1,LWORK)"}, {"DX", "1 + ( N - 1 )*abs( INCX )"}}},
+      {"LAPACK 3.1, the bracket on the line after the word or spanning two lines",
+       "*  A       (input/output) DOUBLE PRECISION array, dimension (LDA,N)\n"
+       "*  WORK    (workspace) COMPLEX array, dimension\n*                      (min(M,N) + max( N,\n"
+       "*                       2*min(M,N)+NRHS )),\n"
+       "*  WR, WI  (output) DOUBLE PRECISION array, dimension (N)\n"
+       "*  SPARAM (input/output)  REAL array, dimension 5\n"
+       "*> D is COMPLEX array, dimension min(M,N).\n*> AP is REAL array, dimension ( N*(N+1)/2 );\n",
+       {{"A", "LDA,N"}, {"WORK", "min(M,N) + max( N, 2*min(M,N)+NRHS )"}, {"WR", "N"}, {"WI", "N"}, {"SPARAM", "5"},
+        {"D", "min(M,N)"}, {"AP", "N*(N+1)/2"}}},
+      {"BLAS sections",
+       "*  A      - DOUBLE PRECISION array of DIMENSION ( LDA, n ).\n*           Before entry, ...\n"
+       "*  AP     - DOUBLE PRECISION array of DIMENSION at least\n*           ( ( n*( n + 1 ) )/2 ).\n"
+       "*  Y      - DOUBLE PRECISION array of DIMENSION at least n.\n",
+       {{"A", "LDA, n"}, {"AP", "( n*( n + 1 ) )/2"}, {"Y", "n"}}},
+      {"conditional: more than a full stop or a comma after the bracket",
+       "*  V       (input) DOUBLE PRECISION array, dimension (M) if SIDE = 'L'\n"
+       "*  X      - DOUBLE PRECISION array of DIMENSION at least\n"
+       "*           ( 1 + ( n - 1 )*abs( INCX ) ) when TRANS = 'N' or 'n'\n"
+       "*  B      - DOUBLE PRECISION array of DIMENSION ( LDB, kb ), where kb is\n",
+       {{"V", "M?"}, {"X", "1 + ( n - 1 )*abs( INCX )?"}, {"B", "LDB, kb?"}}},
+      {"no dimension: no array, prose, the leading dimension of another argument",
+       "*  LDA     (input) INTEGER\n*          The leading dimension of the array A.  LDA >= max(1,N).\n"
+       "*  The array has dimension (N).\n*  Q       (output) DOUBLE PRECISION array\n*          On exit, Q.\n"
+       "*> WORK is DOUBLE PRECISION array. The dimension of\n*> WORK is N*NB if SIDE = 'L'.\n",
+       {}},
+      {"a word after the word, and what follows it",
+       "*> V is REAL array, dimension N if SIDE = 'L'\n*> W is REAL array, dimension 2*N\n",
+       {{"V", "N?"}, {"W", "2?"}}},
+      {"the first dimension documented counts",
+       "*  A       (input) DOUBLE PRECISION array, dimension (N)\n*> A is DOUBLE PRECISION array, dimension (LDA,N)\n",
+       {{"A", "N"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dimensions(c.text), c.dimensions) << c.what;
+}
+
 TEST(RoutineDocumentation, KindOfLine) {
   struct Case {
     std::string line;
