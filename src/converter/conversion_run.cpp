@@ -1,5 +1,6 @@
 #include "converter/conversion_run.h"
 
+#include "converter/pascal/pascal_api_unit.h"
 #include "converter/run_host.h"
 #include "converter/fortran/source_form.h"
 #include "converter/source_store.h"
@@ -66,6 +67,7 @@ void ConversionRun::RunToPieces(std::string_view patternText) {
   // ends the run with the tree as it was.
   try {
     ConvertListed(listed);
+    if (options_.recordUnit && options_.recordApi) SettleApiIntents(unitRoutines_);
   } catch (...) {
     store_.DiscardRewrites();
     throw;

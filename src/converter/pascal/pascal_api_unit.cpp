@@ -4,6 +4,7 @@
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/argument_intents.h"
+#include "converter/fortran/argument_uses.h"
 #include "converter/pascal/output_target.h"
 #include "converter/fortran/routine_documentation.h"
 #include "support/text_utils.h"
@@ -353,11 +354,11 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 }  // namespace
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
-                  bool readEveryStatement) {
-  // One walk over the lines: the comment lines for the documentation, the others for a quick
-  // look at what the statements may assign.
+                  [[maybe_unused]] bool readEveryStatement) {
+  // The documentation stands before the executable statements: the lines are walked up to the
+  // first of them.
   DocumentationReader reader(routine.routineName);
-  AssignmentLook look(args);
+  SpecificationPartLook look;
   for (size_t position = 0; position < text.size();) {
     const size_t end = text.find('\n', position);
     const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
@@ -367,44 +368,47 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     const LineKind kind = KindOfLine(line, form, body, doxygen);
     if (kind == LineKind::Blank) continue;
     if (kind == LineKind::Comment) {
-      // The documentation stands before the executable statements.
-      if (!look.PastSpecifications()) reader.CommentLine(body, doxygen);
+      reader.CommentLine(body, doxygen);
       continue;
     }
     reader.StatementLine();
     look.StatementLine(line, form);
+    if (look.PastSpecifications()) break;
   }
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
 
-  std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
-  bool mayAssignInput = false;
+  ArgumentUses uses = ReadArgumentUses(text, form, args);
+  RoutineReading& reading = routine.reading;
+  reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
+    ArgumentReading& argument = reading.arguments[i];
+    argument.name = args[i].key;
+    argument.procedure = args[i].arg.IsProcedure;
+    argument.declared = uses.declared[i];
+    argument.assigned = uses.assigned[i];
+    argument.toDummyProcedure = uses.toDummyProcedure[i];
     const auto found = documentation.intents.find(args[i].key);
-    if (found == documentation.intents.end() || args[i].key == kResultKey) continue;
-    documented[i] = found->second;
-    mayAssignInput |= found->second == ArgIntent::In && look.MayAssign(i);
+    if (found != documentation.intents.end() && args[i].key != kResultKey) argument.documented = found->second;
+    // What the routine's own text says, until the run settles it.
+    if (i < routine.parameters.size())
+      routine.parameters[i].intent = argument.declared != ArgIntent::Unknown ? argument.declared : argument.documented;
   }
-  // The statements are read only where the quick look cannot tell.
-  StatementIntents statements;
-  if (mayAssignInput || look.MayDeclareIntent() || readEveryStatement) {
-    statements = ReadStatementIntents(text, form, args);
-  } else {
-    statements.declared.assign(args.Count(), ArgIntent::Unknown);
-    statements.assigned.assign(args.Count(), false);
-  }
-  for (size_t i = 0; i < args.Count() && i < routine.parameters.size(); ++i) {
-    UnitRoutine::Parameter& parameter = routine.parameters[i];
-    ArgIntent intent = statements.declared[i];
-    if (intent == ArgIntent::Unknown) {
-      intent = documented[i];
-      // The documentation is wrong there: the routine writes into the input.
-      if (intent == ArgIntent::In && statements.assigned[i]) {
-        intent = ArgIntent::InOut;
-        parameter.assignedInput = true;
-      }
+  reading.passings = std::move(uses.passings);
+}
+
+void SettleApiIntents(std::vector<UnitRoutine>& routines) {
+  std::vector<RunRoutine> run;
+  run.reserve(routines.size());
+  for (const UnitRoutine& routine : routines) run.push_back({routine.routineName, routine.isFunction, &routine.reading});
+  const std::vector<std::vector<SettledArgument>> settled = SettleInputs(run);
+  for (size_t r = 0; r < routines.size(); ++r) {
+    std::vector<UnitRoutine::Parameter>& parameters = routines[r].parameters;
+    for (size_t i = 0; i < parameters.size() && i < settled[r].size(); ++i) {
+      parameters[i].intent = settled[r][i].intent;
+      parameters[i].assignedInput = settled[r][i].assignedInput;
+      parameters[i].inputPassedTo = settled[r][i].passedTo;
     }
-    parameter.intent = intent;
   }
 }
 
@@ -420,8 +424,9 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
       const UnitRoutine& routine = (*parts.routines)[index];
       BuildRoutine(routine, parts, rawUnitName, state);
       for (size_t i = routine.isFunction ? 1 : 0; i < routine.parameters.size(); ++i)
-        if (routine.parameters[i].assignedInput)
-          api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath});
+        if (routine.parameters[i].assignedInput || !routine.parameters[i].inputPassedTo.empty())
+          api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath,
+                                        routine.parameters[i].inputPassedTo});
     }
   }
 

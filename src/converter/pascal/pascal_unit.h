@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/fortran/argument_intents.h"
+#include "converter/fortran/run_inputs.h"
 #include "converter/pascal/output_target.h"
 
 namespace brimtal {
@@ -25,8 +26,9 @@ struct UnitRoutine {
     bool procedure = false;
     bool assumedLength = false;   // CHARACTER*(*)
     std::string elementLength;    // of a CHARACTER array or procedure, as the raw wrapper passes it: "8"
-    ArgIntent intent = ArgIntent::Unknown;
+    ArgIntent intent = ArgIntent::Unknown;  // once every routine of the run is read (SettleApiIntents)
     bool assignedInput = false;   // documented as an input, given a value by the routine
+    std::string inputPassedTo;    // documented as an input, handed to this routine of the run, which may change it
   };
   std::string entryName;  // "DSCAL", "FUNC_DNRM2"
   std::string routineName;  // "DSCAL", "DNRM2"
@@ -34,6 +36,7 @@ struct UnitRoutine {
   std::string summary;  // the routine's purpose in a sentence, plain text; may be empty
   std::string fullPath;
   std::vector<Parameter> parameters;
+  RoutineReading reading;  // what its own text says of its arguments, for the API unit
   size_t interfaceBegin = 0, interfaceEnd = 0;
   size_t implementationBegin = 0, implementationEnd = 0;
 };
