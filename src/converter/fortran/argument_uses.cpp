@@ -6,6 +6,7 @@
 #include "converter/fortran/intrinsic_procedures.h"
 #include "converter/fortran/statement_forms.h"
 #include "converter/fortran/statement_reader.h"
+#include "converter/fortran/statement_walk.h"
 #include "support/text_utils.h"
 
 namespace brimtal {
@@ -145,7 +146,8 @@ bool HoldsAttribute(std::string_view attributes, std::string_view attribute) {
 
 }  // namespace
 
-ArgumentUseReader::ArgumentUseReader(const ArgTable& args) : args_(args) {
+ArgumentUseReader::ArgumentUseReader(const ArgTable& args, bool everyStatement)
+    : args_(args), everyStatement_(everyStatement) {
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
   uses_.assigned.assign(args.Count(), false);
   uses_.toDummyProcedure.assign(args.Count(), false);
@@ -157,6 +159,40 @@ int ArgumentUseReader::Argument(std::string_view name) const {
 }
 
 bool ArgumentUseReader::IsLocalArray(std::string_view name) const { return Holds(arrays_, name); }
+
+// Whether an argument stands where an executable statement could give it a value or hand it
+// on: a dummy procedure anywhere; another argument first in the statement or after a keyword
+// ("DO 10 N", "TO N"), before "=", after "(", "," or ")", or after "=" inside brackets (a
+// keyword argument, a specifier). Where none does, the statement changes no argument.
+bool ArgumentUseReader::MayMatter(std::string_view text) const {
+  int depth = 0;
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c < 'A' || c > 'Z' || (at > 0 && IsNameChar(text[at - 1]))) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    while (end < text.size() && IsNameChar(text[end])) ++end;
+    const int index = Argument(text.substr(at, end - at));
+    if (index >= 0) {
+      if (args_[static_cast<size_t>(index)].arg.IsProcedure) return true;
+      size_t before = at;
+      while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+      const char previous = before > 0 ? text[before - 1] : '(';
+      size_t after = end;
+      while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+      const char next = after < text.size() ? text[after] : ' ';
+      if (previous == '(' || previous == ',' || previous == ')' || IsNameChar(previous) ||
+          (previous == '=' && depth > 0) || (next == '=' && (after + 1 >= text.size() || text[after + 1] != '=')))
+        return true;
+    }
+    at = end;
+  }
+  return false;
+}
 
 void ArgumentUseReader::Assigned(std::string_view name) {
   const int index = Argument(name);
@@ -196,6 +232,7 @@ bool ArgumentUseReader::Statement(std::string_view statement) {
       return true;
     }
   }
+  if (executable_ && !everyStatement_ && !MayMatter(text)) return true;
   if (text.find("INTENT") != std::string_view::npos) {
     const IntentDeclaration declaration = ReadIntentDeclaration(text);
     for (std::string_view name : declaration.names) {
@@ -438,8 +475,18 @@ void ArgumentUseReader::Call(std::string_view procedure, std::string_view actual
   }
 }
 
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args) {
-  ArgumentUseReader reader(args);
+ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args, bool everyStatement) {
+  ArgumentUseReader reader(args, everyStatement);
+  if (form == SourceForm::Fixed && !everyStatement) {
+    StatementWalk walk(text);
+    walk.Next();  // the header
+    for (std::string_view statement = walk.Next(); !statement.empty() && reader.Statement(statement);
+         statement = walk.Next()) {
+    }
+    ArgumentUses uses = reader.Finish();
+    uses.routineEnd = walk.UnreadPosition();
+    return uses;
+  }
   StatementReader statements(text, form);
   std::string statement;
   for (bool header = true;; header = false) {

@@ -42,7 +42,9 @@ struct ArgumentUses {
 // and dummy procedures tell an element or a call from a call of a routine.
 class ArgumentUseReader {
  public:
-  explicit ArgumentUseReader(const ArgTable& args);
+  // everyStatement: each executable statement is looked into, even one where no argument
+  // stands where it could be given a value or handed on (for tests: both ways must agree).
+  explicit ArgumentUseReader(const ArgTable& args, bool everyStatement = false);
 
   // False for the routine's END statement, after which nothing is read.
   bool Statement(std::string_view statement);
@@ -58,8 +60,10 @@ class ArgumentUseReader {
   void Assigned(std::string_view name);
   int Argument(std::string_view name) const;
   bool IsLocalArray(std::string_view name) const;
+  bool MayMatter(std::string_view text) const;
 
   const ArgTable& args_;
+  const bool everyStatement_;
   ArgumentUses uses_;
   std::vector<std::string> arrays_, externals_, intrinsics_, statementFunctions_;
   bool executable_ = false;
@@ -68,7 +72,10 @@ class ArgumentUseReader {
   bool contains_ = false;
 };
 
-// Reads the routine whose header is the text's first statement, up to its END statement.
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args);
+// Reads the routine whose header is the text's first statement, up to its END statement: a
+// fixed-form text with a StatementWalk, looking into the statements where an argument stands
+// where it could be given a value or handed on; everyStatement reads with the StatementReader
+// and looks into every statement (for tests: both ways must agree).
+ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args, bool everyStatement = false);
 
 }  // namespace brimtal

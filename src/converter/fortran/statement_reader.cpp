@@ -14,8 +14,12 @@ namespace brimtal {
 
 namespace {
 
-// The offset of the first LF of the text, or its length when it holds none. Lines are short:
-// sixteen bytes at a time in place, rather than a call for each line.
+// Whether a line that begins with the character is read: neither empty nor a comment line.
+bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
+
+}  // namespace
+
+// Lines are short: sixteen bytes at a time in place, rather than a call for each line.
 size_t LineLength(const char* text, size_t available) {
   size_t at = 0;
 #if defined(__SSE2__)
@@ -31,12 +35,8 @@ size_t LineLength(const char* text, size_t available) {
   return available;
 }
 
-// Whether a line that begins with the character is read: neither empty nor a comment line.
-bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
-
-// From a line start, the start of the first line that is read, or npos when every line left
-// is empty or a comment. Runs of comment lines are long (a routine's documentation): their
-// line ends are taken sixty-four bytes at a time.
+// Runs of comment lines are long (a routine's documentation): their line ends are taken
+// sixty-four bytes at a time.
 size_t FirstReadLine(std::string_view text, size_t at) {
   if (at >= text.size()) return std::string_view::npos;
   if (BeginsReadLine(text[at])) return at;
@@ -62,8 +62,6 @@ size_t FirstReadLine(std::string_view text, size_t at) {
   }
   return std::string_view::npos;
 }
-
-}  // namespace
 
 bool HoldsQuoteOrBang(std::string_view text) {
   size_t at = 0;

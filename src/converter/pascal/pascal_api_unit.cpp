@@ -354,7 +354,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 }  // namespace
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
-                  [[maybe_unused]] bool readEveryStatement) {
+                  bool readEveryStatement) {
   // The documentation stands before the executable statements: the lines are walked up to the
   // first of them.
   DocumentationReader reader(routine.routineName);
@@ -378,7 +378,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
 
-  ArgumentUses uses = ReadArgumentUses(text, form, args);
+  ArgumentUses uses = ReadArgumentUses(text, form, args, readEveryStatement);
   RoutineReading& reading = routine.reading;
   reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
