@@ -1,6 +1,12 @@
 #include "converter/fortran/argument_uses.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/intrinsic_procedures.h"
@@ -14,21 +20,12 @@ namespace brimtal {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view SkipBlanks(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  while (at < text.size() && IsBlank(text[at])) ++at;
   return text.substr(at);
-}
-
-bool Holds(const std::vector<std::string>& names, std::string_view name) {
-  for (const std::string& known : names)
-    if (known == name) return true;
-  return false;
-}
-
-void Add(std::vector<std::string>& names, std::string_view name) {
-  if (!name.empty() && !Holds(names, name)) names.emplace_back(name);
 }
 
 // The text inside the bracket that opens it ("(A, B)" gives "A, B"); to the end when it is not
@@ -54,12 +51,26 @@ bool HasTopLevelColon(std::string_view text) {
   return false;
 }
 
-// The statement without its label and construct name ("10 CONTINUE", "OUTER: DO I = 1, N").
-std::string_view Unlabelled(std::string_view statement) {
-  std::string_view text = TrimView(WithoutLabel(TrimView(statement)));
+// The statement without its label ("10 CONTINUE").
+std::string_view WithoutLeadingLabel(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && IsWhite(text[at])) ++at;
+  size_t digits = at;
+  while (digits < text.size() && IsDigit(text[digits])) ++digits;
+  if (digits > at && digits < text.size() && IsWhite(text[digits])) {
+    at = digits;
+    while (at < text.size() && IsWhite(text[at])) ++at;
+  }
+  size_t end = text.size();
+  while (end > at && IsWhite(text[end - 1])) --end;
+  return text.substr(at, end - at);
+}
+
+// The statement without its construct name ("OUTER: DO I = 1, N").
+std::string_view WithoutConstructName(std::string_view text) {
   const std::string_view name = LeadingName(text);
   const std::string_view rest = SkipBlanks(text.substr(name.size()));
-  if (!name.empty() && rest.size() > 1 && rest[0] == ':' && rest[1] != ':') text = SkipBlanks(rest.substr(1));
+  if (!name.empty() && rest.size() > 1 && rest[0] == ':' && rest[1] != ':') return SkipBlanks(rest.substr(1));
   return text;
 }
 
@@ -139,18 +150,102 @@ size_t TopLevelColons(std::string_view text) {
 
 // Whether the attribute list (", DIMENSION(N), INTENT(IN)") holds the attribute.
 bool HoldsAttribute(std::string_view attributes, std::string_view attribute) {
-  for (std::string_view piece : TopLevelPieces(attributes))
-    if (BeginsWithWord(TrimView(piece), attribute)) return true;
-  return false;
+  bool found = false;
+  ForEachTopLevelPiece(attributes, [&](std::string_view piece, size_t) {
+    found = BeginsWithWord(TrimView(piece), attribute);
+    return !found;
+  });
+  return found;
 }
+
+// The names of a list whose items are followed by a bracket ("A( N ), X, B( 2 )" gives A and B).
+template <typename Visitor>
+void ForEachDimensionedItem(std::string_view list, Visitor&& visit) {
+  ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
+    piece = TrimView(piece);
+    const std::string_view name = LeadingName(piece);
+    if (!name.empty() && SkipBlanks(piece.substr(name.size())).starts_with("(")) visit(name);
+    return true;
+  });
+}
+
+// A name's length and its first seven characters in one word.
+uint64_t NameTag(std::string_view name) {
+  uint64_t tag = uint64_t{std::min<size_t>(name.size(), 255)} << 56;
+  const size_t count = std::min<size_t>(name.size(), 7);
+  for (size_t i = 0; i < count; ++i) tag |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return tag;
+}
+
+// By byte: a letter, another character of a name, a bracket, or anything else.
+enum CharacterClass : unsigned char { kOther, kLetter, kNameRest, kOpen, kClose };
+constexpr std::array<unsigned char, 256> MakeCharacterClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter;
+  for (size_t c = '0'; c <= '9'; ++c) classes[c] = kNameRest;
+  classes['_'] = kNameRest;
+  classes['('] = kOpen;
+  classes[')'] = kClose;
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kCharacterClasses = MakeCharacterClasses();
 
 }  // namespace
 
-ArgumentUseReader::ArgumentUseReader(const ArgTable& args, bool everyStatement)
+ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement)
     : args_(args), everyStatement_(everyStatement) {
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
   uses_.assigned.assign(args.Count(), false);
   uses_.toDummyProcedure.assign(args.Count(), false);
+  followed_.assign(args.Count(), false);
+  for (size_t i = 0; i < args.Count(); ++i) {
+    const ArgIntent intent = i < documented.size() ? documented[i] : ArgIntent::Unknown;
+    const std::string& key = args[i].key;
+    if (args[i].arg.IsProcedure || key == kResultKey || (intent != ArgIntent::Unknown && intent != ArgIntent::In) ||
+        key.empty() || key[0] < 'A' || key[0] > 'Z')
+      continue;
+    followed_[i] = true;
+  }
+  FollowedNamesChanged();
+}
+
+void ArgumentUseReader::FollowedNamesChanged() {
+  std::fill(std::begin(lengthsByFirst_), std::end(lengthsByFirst_), uint64_t{0});
+  followedNames_.clear();
+  firstLetters_.clear();
+  firstLetterBits_ = 0;
+  for (size_t i = 0; i < args_.Count(); ++i) {
+    if (!followed_[i]) continue;
+    const std::string& key = args_[i].key;
+    lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
+    followedNames_.push_back({NameTag(key), i});
+    if (firstLetters_.find(key[0]) == std::string::npos) firstLetters_ += key[0];
+    firstLetterBits_ |= 1u << (key[0] - 'A');
+  }
+}
+
+void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {
+  if (name.empty()) return;
+  const uint64_t tag = NameTag(name);
+  for (LocalName& local : locals_) {
+    if (local.tag != tag || local.name != name) continue;
+    local.kinds |= kind;
+    return;
+  }
+  locals_.push_back({tag, std::string(name), kind});
+}
+
+unsigned char ArgumentUseReader::LocalKinds(std::string_view name) const {
+  const uint64_t tag = NameTag(name);
+  for (const LocalName& local : locals_)
+    if (local.tag == tag && (name.size() <= 7 || local.name == name)) return local.kinds;
+  return 0;
+}
+
+void ArgumentUseReader::StopFollowing(size_t index) {
+  if (!followed_[index]) return;
+  followed_[index] = false;
+  FollowedNamesChanged();
 }
 
 int ArgumentUseReader::Argument(std::string_view name) const {
@@ -158,50 +253,377 @@ int ArgumentUseReader::Argument(std::string_view name) const {
   return index >= 0 && args_[static_cast<size_t>(index)].key == kResultKey ? -1 : index;
 }
 
-bool ArgumentUseReader::IsLocalArray(std::string_view name) const { return Holds(arrays_, name); }
+// The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
+int ArgumentUseReader::Followed(std::string_view name) const {
+  if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
+  const uint64_t tag = NameTag(name);
+  for (const FollowedName& followed : followedNames_)
+    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name)) return static_cast<int>(followed.index);
+  return -1;
+}
 
-// Whether an argument stands where an executable statement could give it a value or hand it
-// on: a dummy procedure anywhere; another argument first in the statement or after a keyword
-// ("DO 10 N", "TO N"), before "=", after "(", "," or ")", or after "=" inside brackets (a
-// keyword argument, a specifier). Where none does, the statement changes no argument.
-bool ArgumentUseReader::MayMatter(std::string_view text) const {
+// The name that begins at the position, at that depth of brackets: a followed argument notes
+// whether it may be given a value (first in the statement or after a logical IF's condition,
+// before "=", as a piece of a bracket, after "=" inside brackets, anywhere in a statement that
+// reads), and is an occurrence when it stands inside a bracket after "(", "," or "=".
+void ArgumentUseReader::NameAt(std::string_view text, size_t start, int depth, bool writes, bool& mayAssign) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t end = start + 1;
+  while (end < size && IsNameChar(data[end])) ++end;
+  const size_t length = end - start;
+  if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return;
+  const int index = Followed(std::string_view(data + start, length));
+  if (index < 0) return;
+  size_t before = start;
+  while (before > 0 && IsBlank(data[before - 1])) --before;
+  const char previous = before > 0 ? data[before - 1] : 0;
+  size_t after = end;
+  while (after < size && IsBlank(data[after])) ++after;
+  const char next = after < size ? data[after] : 0;
+  const bool beforeEquals = next == '=' && (after + 1 >= size || data[after + 1] != '=');
+  const bool piece = (previous == '(' || previous == ',') && depth > 0 &&
+                     (next == ',' || next == ')' || next == '(' || next == '%');
+  mayAssign |= writes || piece || beforeEquals || previous == 0 || (previous == ')' && depth == 0) ||
+               (previous == '=' && depth > 0);
+  if (depth > 0 && (previous == '(' || previous == ',' || previous == '='))
+    occurrences_.push_back({start, end, static_cast<size_t>(index)});
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// The number of bits set in a sixteen-bit mask.
+int Bits16(unsigned mask) {
+  static constexpr std::array<unsigned char, 256> kBits = [] {
+    std::array<unsigned char, 256> bits{};
+    for (size_t i = 0; i < 256; ++i) bits[i] = static_cast<unsigned char>((i & 1) + bits[i / 2]);
+    return bits;
+  }();
+  return kBits[mask & 255] + kBits[(mask >> 8) & 255];
+}
+#endif
+
+}  // namespace
+
+// One look at every name of the statement that begins with a letter a followed name begins
+// with: sixteen bytes at a time where the processor allows it (the last ones copied into a
+// block of their own), the depth of brackets counted on the way. A statement that reads (READ,
+// INQUIRE, ASSIGN, maybe after a logical IF) may give any followed name a value.
+bool ArgumentUseReader::LookAt(std::string_view text) {
+  occurrences_.clear();
+  bool mayAssign = false;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  bool writes = false;
+  if (!text.empty()) {
+    const char first = text[0];
+    if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
+      writes = BeginsWith(text, "READ") || BeginsWith(text, "INQUIRE") || BeginsWith(text, "ASSIGN") ||
+               ((BeginsWith(text, "IF") || BeginsWith(text, "WHERE") || BeginsWith(text, "FORALL")) &&
+                (text.find("READ") != std::string_view::npos || text.find("INQUIRE") != std::string_view::npos ||
+                 text.find("ASSIGN") != std::string_view::npos));
+  }
   int depth = 0;
-  for (size_t at = 0; at < text.size();) {
-    const char c = text[at];
+#if defined(__SSE2__)
+  __m128i letters[26];
+  size_t letterCount = 0;
+  for (char letter : firstLetters_) letters[letterCount++] = _mm_set1_epi8(letter);
+  const __m128i belowA = _mm_set1_epi8('A' - 1), aboveZ = _mm_set1_epi8('Z' + 1), below0 = _mm_set1_epi8('0' - 1),
+                above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'), open = _mm_set1_epi8('('),
+                close = _mm_set1_epi8(')');
+  unsigned nameBefore = 0;  // the byte before the block is a name's
+  char last[16];
+  for (size_t at = 0; at < size; at += 16) {
+    const char* bytes = data + at;
+    unsigned valid = 0xFFFF;
+    if (at + 16 > size) {
+      std::memset(last, ' ', sizeof last);
+      std::memcpy(last, bytes, size - at);
+      bytes = last;
+      valid = (1u << (size - at)) - 1;
+    }
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
+    const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                                            _mm_cmpeq_epi8(block, underscore));
+    __m128i firsts = _mm_setzero_si128();
+    for (size_t k = 0; k < letterCount; ++k) firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(block, letters[k]));
+    const unsigned nameMask =
+        static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+    const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open))) & valid;
+    const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
+    unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts)) & ~((nameMask << 1) | nameBefore) & valid;
+    nameBefore = (nameMask >> 15) & 1;
+    for (; starts != 0; starts &= starts - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
+      const unsigned below = (1u << bit) - 1;
+      NameAt(text, at + bit, depth + Bits16(opens & below) - Bits16(closes & below), writes, mayAssign);
+    }
+    depth += Bits16(opens) - Bits16(closes);
+  }
+#else
+  for (size_t at = 0; at < size; ++at) {
+    const char c = data[at];
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (c < 'A' || c > 'Z' || (at > 0 && IsNameChar(text[at - 1]))) {
-      ++at;
+    if (c < 'A' || c > 'Z' || (at > 0 && IsNameChar(data[at - 1]))) continue;
+    if ((firstLetterBits_ >> (c - 'A')) & 1) NameAt(text, at, depth, writes, mayAssign);
+  }
+#endif
+  return mayAssign;
+}
+
+// The brackets that the statement's head makes something of: CALL's, a keyword's (an IF's
+// statement in turn), an assigned element's; none for FORMAT, ENTRY and DATA, whose brackets
+// hand nothing on (ignored_).
+void ArgumentUseReader::FindHeads(std::string_view text) {
+  heads_.clear();
+  ignored_ = false;
+  const char* const base = text.data();
+  const auto position = [base](std::string_view piece) { return static_cast<size_t>(piece.data() - base); };
+  for (std::string_view rest = text; !rest.empty();) {
+    const char first = rest[0];
+    if ((first == 'F' && BeginsWithWord(rest, "FORMAT")) || (first == 'E' && BeginsWithWord(rest, "ENTRY")) ||
+        (first == 'D' && BeginsWithWord(rest, "DATA"))) {
+      ignored_ = true;
+      return;
+    }
+    const size_t equals = AssignmentEquals(rest);
+    if (first == 'D' && equals == std::string_view::npos) {
+      // "DO 10 WHILE( ... )", "DO 10, WHILE( ... )": the condition.
+      std::string_view loop = SkipBlanks(rest.substr(2));
+      while (!loop.empty() && IsDigit(loop[0])) loop.remove_prefix(1);
+      loop = SkipBlanks(loop);
+      if (!loop.empty() && loop[0] == ',') loop = SkipBlanks(loop.substr(1));
+      if (BeginsWith(loop, "WHILE")) rest = loop;
+    }
+    if (first == 'C' && BeginsWith(rest, "CALL") && equals == std::string_view::npos) {
+      const std::string_view after = SkipBlanks(rest.substr(4));
+      const std::string_view procedure = LeadingName(after);
+      const std::string_view bracket = SkipBlanks(after.substr(procedure.size()));
+      if (!procedure.empty() && !bracket.empty() && bracket[0] == '(')
+        heads_.push_back({position(bracket), Head::Call, procedure});
+      return;
+    }
+    bool keyword = false;
+    for (const BracketKeyword& word : kBracketKeywords) {
+      if (word.word[0] != rest[0] || !BeginsWith(rest, word.word)) continue;
+      const std::string_view bracket = SkipBlanks(rest.substr(word.word.size()));
+      if (bracket.empty() || bracket[0] != '(') continue;
+      const std::string_view after = AfterBracketAtFront(bracket);
+      // "IF( N.GT.0 ) = 1" would assign an array named IF.
+      if (equals != std::string_view::npos && (after.empty() || after[0] == '=')) break;
+      keyword = true;
+      const Head kind = word.word == "WRITE" ? Head::Write
+                        : (word.word == "GOTO" || word.word == "GO TO") ? Head::GoTo
+                                                                         : Head::Keyword;
+      heads_.push_back({position(bracket), kind, {}});
+      if (word.statementFollows && !after.empty() && !IsDigit(after[0]) && after != "THEN") {
+        rest = WithoutConstructName(WithoutLeadingLabel(after));
+      } else {
+        rest = std::string_view();
+      }
+      break;
+    }
+    if (keyword) continue;
+    if (equals != std::string_view::npos) {
+      const std::string_view target = TrimView(rest.substr(0, equals));
+      const std::string_view bracket = SkipBlanks(target.substr(LeadingName(target).size()));
+      if (!bracket.empty() && bracket[0] == '(') heads_.push_back({position(bracket), Head::Target, {}});
+      return;
+    }
+    // "STOP( ... )", "RETURN( ... )": a value, handed to nothing.
+    const std::string_view word = LeadingName(rest);
+    const std::string_view bracket = SkipBlanks(rest.substr(word.size()));
+    if (!word.empty() && !bracket.empty() && bracket[0] == '(' &&
+        (word == "STOP" || word == "PAUSE" || word == "RETURN" || word == "ERRORSTOP"))
+      heads_.push_back({position(bracket), Head::Keyword, {}});
+    return;
+  }
+}
+
+// The bracket that holds the position, looked into once for all its occurrences: what it is,
+// then, unless it hands nothing on, its pieces.
+const ArgumentUseReader::Bracket& ArgumentUseReader::BracketAround(std::string_view text, size_t at) {
+  size_t open = at;
+  for (int depth = 0; open > 0;) {
+    const char c = text[--open];
+    if (c == ')') ++depth;
+    if (c == '(' && depth-- == 0) break;
+  }
+  for (const Bracket& known : brackets_)
+    if (known.open == open) return known;
+  Bracket& bracket = brackets_.emplace_back();
+  bracket.open = open;
+  bracket.role = Role::Call;
+  const std::string_view inside = Inside(text.substr(open));
+  bool head = false;
+  for (const HeadBracket& known : heads_) {
+    if (known.open != open) continue;
+    head = true;
+    bracket.role = Role::None;
+    if (known.kind == Head::Call) {
+      const int index = Argument(known.callee);
+      if (index < 0) {
+        bracket.role = Role::Call;
+        bracket.callee = known.callee;
+      } else if (args_[static_cast<size_t>(index)].arg.IsProcedure) {
+        bracket.role = Role::DummyCall;
+      }
+    } else if (known.kind == Head::Write) {
+      bracket.role = Role::Write;
+    }
+    break;
+  }
+  if (!head) {
+    size_t end = open;
+    while (end > 0 && IsBlank(text[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && IsNameChar(text[start - 1])) --start;
+    const std::string_view name = text.substr(start, end - start);
+    if (start == end || IsDigit(text[start])) {
+      bracket.role = Role::Unnamed;
+    } else if (start > 0 && text[start - 1] == '%') {
+      bracket.role = Role::None;  // a component
+    } else if (const int index = Argument(name); index >= 0) {
+      // A dummy procedure's call; otherwise an element or a substring of the argument.
+      bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+    } else {
+      const unsigned char kinds = LocalKinds(name);
+      if ((kinds & (kArray | kStatementFunction)) != 0 ||
+          ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
+           !IntrinsicFunctionSetsArguments(name)) ||
+          HasTopLevelColon(inside))  // a substring or a section
+        bracket.role = Role::None;
+      else
+        bracket.callee = name;
+    }
+  }
+  if (bracket.role == Role::None) return bracket;
+  bracket.firstPiece = pieces_.size();
+  bracket.control = bracket.unit = std::string_view::npos;
+  ForEachTopLevelPiece(inside, [&](std::string_view piece, size_t number) {
+    const size_t start = static_cast<size_t>(piece.data() - text.data());
+    pieces_.emplace_back(start, start + piece.size());
+    const size_t equals = piece.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(piece);
+    if (number > 0 && equals != std::string_view::npos && bracket.control == std::string_view::npos)
+      bracket.control = number;
+    if (bracket.unit == std::string_view::npos &&
+        (equals == std::string_view::npos || TrimView(piece.substr(0, equals)) == "UNIT"))
+      bracket.unit = number;
+    return true;
+  });
+  bracket.pieceCount = pieces_.size() - bracket.firstPiece;
+  return bracket;
+}
+
+// The occurrences that LookAt found, each in the bracket that holds it: an actual argument of a
+// call (itself, an element, a substring; after "KEYWORD =" too), the variable of an implied DO
+// loop, an internal file. The names of a statement function's own arguments are not the
+// routine's.
+void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummies) {
+  if (occurrences_.empty()) return;
+  brackets_.clear();
+  pieces_.clear();
+  for (const Occurrence& occurrence : occurrences_) {
+    const std::string_view name = text.substr(occurrence.start, occurrence.end - occurrence.start);
+    if (!followed_[occurrence.argument]) continue;
+    bool skipped = false;
+    for (const HeadBracket& head : heads_) {
+      if (head.kind != Head::GoTo) continue;
+      const size_t past = PastBracket(text.substr(head.open));
+      skipped |= occurrence.start > head.open && (past == std::string_view::npos || occurrence.start < head.open + past);
+    }
+    if (skipped) continue;
+    const Bracket& bracket = BracketAround(text, occurrence.start);
+    if (bracket.role == Role::None) continue;
+    size_t number = 0;
+    while (number + 1 < bracket.pieceCount && pieces_[bracket.firstPiece + number].second < occurrence.start) ++number;
+    const auto [pieceStart, pieceEnd] = pieces_[bracket.firstPiece + number];
+    const std::string_view piece = TrimView(text.substr(pieceStart, pieceEnd - pieceStart));
+    const bool first = piece.data() == text.data() + occurrence.start;
+    if (bracket.role == Role::Unnamed) {
+      // "( A( I ), N = 1, 3 )": its control's variable, when bounds follow it.
+      if (first && number == bracket.control && number + 1 < bracket.pieceCount) Assigned(name);
       continue;
     }
-    size_t end = at + 1;
-    while (end < text.size() && IsNameChar(text[end])) ++end;
-    const int index = Argument(text.substr(at, end - at));
-    if (index >= 0) {
-      if (args_[static_cast<size_t>(index)].arg.IsProcedure) return true;
-      size_t before = at;
-      while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
-      const char previous = before > 0 ? text[before - 1] : '(';
-      size_t after = end;
-      while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
-      const char next = after < text.size() ? text[after] : ' ';
-      if (previous == '(' || previous == ',' || previous == ')' || IsNameChar(previous) ||
-          (previous == '=' && depth > 0) || (next == '=' && (after + 1 >= text.size() || text[after + 1] != '=')))
-        return true;
+    std::string_view keyword, value = piece;
+    if (piece.find('=') != std::string_view::npos) {
+      const size_t equals = AssignmentEquals(piece);
+      if (equals != std::string_view::npos) {
+        keyword = TrimView(piece.substr(0, equals));
+        value = TrimView(piece.substr(equals + 1));
+      }
     }
-    at = end;
+    if (value.data() != text.data() + occurrence.start || ReferencedName(value) != name) continue;
+    if (bracket.role == Role::Write) {
+      // The internal file that WRITE writes into.
+      if (number == bracket.unit && (keyword.empty() || keyword == "UNIT") && args_[occurrence.argument].arg.IsCharacter)
+        Assigned(name);
+      continue;
+    }
+    if (!keyword.empty() && LeadingName(keyword) != keyword) continue;
+    if (!ownDummies.empty()) {
+      bool own = false;
+      ForEachTopLevelPiece(ownDummies, [&](std::string_view dummy, size_t) {
+        own = TrimView(dummy) == name;
+        return !own;
+      });
+      if (own) continue;
+    }
+    if (bracket.role == Role::DummyCall)
+      uses_.toDummyProcedure[occurrence.argument] = true;
+    else
+      uses_.passings.push_back({occurrence.argument, std::string(bracket.callee), number, std::string(keyword)});
   }
-  return false;
+}
+
+// An executable statement (label and construct name taken off): the procedures it hands the
+// followed arguments to, the ones it gives a value to.
+void ArgumentUseReader::Executable(std::string_view text) {
+  const bool mayAssign = LookAt(text);
+  if (!occurrences_.empty()) {
+    FindHeads(text);
+    if (!ignored_) HandOn(text);
+  }
+  if (mayAssign || everyStatement_) ForEachAssignedName(text, [this](std::string_view name) { Assigned(name); });
 }
 
 void ArgumentUseReader::Assigned(std::string_view name) {
   const int index = Argument(name);
-  if (index >= 0) uses_.assigned[static_cast<size_t>(index)] = true;
+  if (index < 0 || !followed_[static_cast<size_t>(index)]) return;
+  uses_.assigned[static_cast<size_t>(index)] = true;
+  StopFollowing(static_cast<size_t>(index));
 }
 
 bool ArgumentUseReader::Statement(std::string_view statement) {
-  const std::string_view text = Unlabelled(statement);
+  const std::string_view text = WithoutLeadingLabel(statement);
   if (text.empty()) return true;
+  if (!executable_ || interfaceDepth_ > 0 || contains_) return OtherStatement(text);
+  // Most statements: executable ones of a routine that holds no other.
+  switch (text[0]) {
+    case 'E':
+      if (IsEndStatement(text)) return false;
+      break;
+    case 'C':
+      if (text == "CONTAINS") return OtherStatement(text);
+      break;
+    case 'I':
+    case 'A':
+      if (BeginsWithWord(text, "INTERFACE") || BeginsWithWord(text, "ABSTRACT")) return OtherStatement(text);
+      break;
+    default:
+      break;
+  }
+  // Once no argument is followed, what the statements do matters no more.
+  if (!followedNames_.empty()) Executable(WithoutConstructName(text));
+  return true;
+}
+
+// A statement of the specification part, of an interface block, or of a routine that holds
+// others.
+bool ArgumentUseReader::OtherStatement(std::string_view text) {
   if (interfaceDepth_ > 0) {
     if (BeginsWith(text, "END") && BeginsWithWord(SkipBlanks(text.substr(3)), "INTERFACE")) --interfaceDepth_;
     if (BeginsWithWord(text, "INTERFACE")) ++interfaceDepth_;
@@ -232,20 +654,20 @@ bool ArgumentUseReader::Statement(std::string_view statement) {
       return true;
     }
   }
-  if (executable_ && !everyStatement_ && !MayMatter(text)) return true;
-  if (text.find("INTENT") != std::string_view::npos) {
-    const IntentDeclaration declaration = ReadIntentDeclaration(text);
+  const std::string_view unnamed = WithoutConstructName(text);
+  if (!executable_ && unnamed.find("INTENT") != std::string_view::npos) {
+    const IntentDeclaration declaration = ReadIntentDeclaration(unnamed);
     for (std::string_view name : declaration.names) {
       const int index = Argument(name);
-      if (index >= 0 && uses_.declared[static_cast<size_t>(index)] == ArgIntent::Unknown)
-        uses_.declared[static_cast<size_t>(index)] = declaration.intent;
+      if (index < 0 || uses_.declared[static_cast<size_t>(index)] != ArgIntent::Unknown) continue;
+      uses_.declared[static_cast<size_t>(index)] = declaration.intent;
+      if (declaration.intent != ArgIntent::Unknown) StopFollowing(static_cast<size_t>(index));
     }
   }
   if (executable_)
-    Executable(text);
+    Executable(unnamed);
   else
-    Specification(text);
-  ForEachAssignedName(text, [this](std::string_view name) { Assigned(name); });
+    Specification(unnamed);
   return true;
 }
 
@@ -262,12 +684,17 @@ void ArgumentUseReader::Specification(std::string_view text) {
     const std::string_view name = LeadingName(target);
     const std::string_view bracket = SkipBlanks(target.substr(name.size()));
     if (!name.empty() && !bracket.empty() && bracket[0] == '(' && PastBracket(bracket) == bracket.size() &&
-        Argument(name) < 0 && !IsLocalArray(name) && !HasTopLevelColon(Inside(bracket))) {
-      Add(statementFunctions_, name);
-      Expressions(text.substr(equals + 1), Inside(bracket));
+        Argument(name) < 0 && (LocalKinds(name) & kArray) == 0 && !HasTopLevelColon(Inside(bracket))) {
+      AddLocal(name, kStatementFunction);
+      const std::string_view value = text.substr(equals + 1);
+      LookAt(value);
+      heads_.clear();
+      ignored_ = false;
+      HandOn(value, Inside(bracket));
       return;
     }
   } else if (Declaration(text)) {
+    // A specification statement gives no argument a value.
     return;
   }
   executable_ = true;
@@ -277,6 +704,7 @@ void ArgumentUseReader::Specification(std::string_view text) {
 // The arrays, EXTERNAL and INTRINSIC names a statement declares; false when it is no
 // specification statement.
 bool ArgumentUseReader::Declaration(std::string_view text) {
+  const auto array = [this](std::string_view name) { AddLocal(name, kArray); };
   std::string_view rest = text;
   if (TakeTypeSpec(rest)) {
     std::string_view items = rest;
@@ -287,22 +715,25 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
       items = rest.substr(colons + 2);
       dimensioned = HoldsAttribute(attributes, "DIMENSION");
       const bool external = HoldsAttribute(attributes, "EXTERNAL"), intrinsic = HoldsAttribute(attributes, "INTRINSIC");
-      if (external || intrinsic)
-        for (std::string_view piece : TopLevelPieces(items)) Add(external ? externals_ : intrinsics_, LeadingName(TrimView(piece)));
+      if (external || intrinsic || dimensioned) {
+        const LocalKind kind = external ? kExternal : intrinsic ? kIntrinsic : kArray;
+        ForEachTopLevelPiece(items, [&](std::string_view piece, size_t) {
+          AddLocal(LeadingName(TrimView(piece)), kind);
+          return true;
+        });
+      }
     }
-    for (std::string_view piece : TopLevelPieces(items)) {
-      piece = TrimView(piece);
-      const std::string_view name = LeadingName(piece);
-      const std::string_view after = SkipBlanks(piece.substr(name.size()));
-      if (dimensioned || (!after.empty() && after[0] == '(')) Add(arrays_, name);
-    }
+    ForEachDimensionedItem(items, array);
     return true;
   }
   const std::string_view word = LeadingName(text);
   if (word == "EXTERNAL" || word == "INTRINSIC") {
     std::string_view list = SkipBlanks(text.substr(word.size()));
     if (list.starts_with("::")) list.remove_prefix(2);
-    for (std::string_view piece : TopLevelPieces(list)) Add(word == "EXTERNAL" ? externals_ : intrinsics_, LeadingName(TrimView(piece)));
+    ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
+      AddLocal(LeadingName(TrimView(piece)), word == "EXTERNAL" ? kExternal : kIntrinsic);
+      return true;
+    });
     return true;
   }
   if (word == "COMMON") {
@@ -316,9 +747,7 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
       if (c == '(') ++depth;
       if (c == ')') --depth;
       if (depth != 0 || (c != ',' && c != '/')) continue;
-      const std::string_view piece = TrimView(list.substr(start, i - start));
-      const std::string_view name = LeadingName(piece);
-      if (!name.empty() && SkipBlanks(piece.substr(name.size())).starts_with("(")) Add(arrays_, name);
+      ForEachDimensionedItem(list.substr(start, i - start), array);
       start = i + 1;
     }
     return true;
@@ -327,11 +756,7 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
     if (!BeginsWith(text, dimensioning)) continue;
     std::string_view list = SkipBlanks(text.substr(dimensioning.size()));
     if (list.starts_with("::")) list.remove_prefix(2);
-    for (std::string_view piece : TopLevelPieces(list)) {
-      piece = TrimView(piece);
-      const std::string_view name = LeadingName(piece);
-      if (!name.empty() && SkipBlanks(piece.substr(name.size())).starts_with("(")) Add(arrays_, name);
-    }
+    ForEachDimensionedItem(list, array);
     return true;
   }
   for (std::string_view specification : kSpecificationWords)
@@ -339,144 +764,9 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
   return false;
 }
 
-// An executable statement: the procedures it hands arguments to, the internal files it writes.
-void ArgumentUseReader::Executable(std::string_view text) {
-  if (text.empty()) return;
-  for (std::string_view word : {"FORMAT", "ENTRY", "DATA"})
-    if (BeginsWithWord(text, word)) return;
-  if (BeginsWith(text, "DO") && AssignmentEquals(text) == std::string_view::npos) {
-    // "DO 10 WHILE( ... )", "DO 10, WHILE( ... )": the condition only.
-    std::string_view rest = SkipBlanks(text.substr(2));
-    while (!rest.empty() && IsDigit(rest[0])) rest.remove_prefix(1);
-    rest = SkipBlanks(rest);
-    if (!rest.empty() && rest[0] == ',') rest = SkipBlanks(rest.substr(1));
-    if (BeginsWith(rest, "WHILE")) text = rest;
-  }
-  if (BeginsWithWord(text, "CALL") || (BeginsWith(text, "CALL") && text.size() > 4 && IsNameChar(text[4]) &&
-                                        AssignmentEquals(text) == std::string_view::npos)) {
-    const std::string_view rest = SkipBlanks(text.substr(4));
-    const std::string_view procedure = LeadingName(rest);
-    const std::string_view bracket = SkipBlanks(rest.substr(procedure.size()));
-    if (procedure.empty() || bracket.empty() || bracket[0] != '(') return;
-    const std::string_view actuals = Inside(bracket);
-    const int index = Argument(procedure);
-    const bool dummy = index >= 0 && args_[static_cast<size_t>(index)].arg.IsProcedure;
-    if (index < 0 || dummy) Call(procedure, actuals, dummy);
-    Expressions(actuals);
-    return;
-  }
-  for (const BracketKeyword& keyword : kBracketKeywords) {
-    if (!BeginsWith(text, keyword.word)) continue;
-    const std::string_view bracket = SkipBlanks(text.substr(keyword.word.size()));
-    if (bracket.empty() || bracket[0] != '(') continue;
-    const std::string_view inside = Inside(bracket);
-    const std::string_view after = AfterBracketAtFront(bracket);
-    // "IF( N.GT.0 ) = 1" would assign an array named IF.
-    if (AssignmentEquals(text) != std::string_view::npos && (after.empty() || after[0] == '=')) break;
-    if (keyword.word == "WRITE") {
-      // An internal file: the text written into is the first item, or UNIT=.
-      for (std::string_view piece : TopLevelPieces(inside)) {
-        piece = TrimView(piece);
-        const size_t equals = AssignmentEquals(piece);
-        if (equals != std::string_view::npos && TrimView(piece.substr(0, equals)) != "UNIT") continue;
-        const std::string_view unit = ReferencedName(equals == std::string_view::npos ? piece : piece.substr(equals + 1));
-        const int index = Argument(unit);
-        if (index >= 0 && args_[static_cast<size_t>(index)].arg.IsCharacter) uses_.assigned[static_cast<size_t>(index)] = true;
-        break;
-      }
-    }
-    if (keyword.word != "GOTO" && keyword.word != "GO TO") Expressions(inside);
-    if (keyword.statementFollows && !after.empty() && !IsDigit(after[0]) && after != "THEN") {
-      Executable(Unlabelled(after));
-    } else {
-      Expressions(after);
-    }
-    return;
-  }
-  const size_t equals = AssignmentEquals(text);
-  if (equals != std::string_view::npos) {
-    // The target's subscripts, then the value; "DO 10 I = 1, N" has its bounds after the "=".
-    const std::string_view target = TrimView(text.substr(0, equals));
-    const std::string_view name = LeadingName(target);
-    const std::string_view bracket = SkipBlanks(target.substr(name.size()));
-    if (!bracket.empty() && bracket[0] == '(') Expressions(bracket.substr(1));
-    Expressions(text.substr(equals + 1));
-    return;
-  }
-  // "PRINT *, F( N )", "READ 10, A", "STOP", "RETURN", a statement the reading does not know.
-  std::string_view rest = text;
-  const std::string_view word = LeadingName(text);
-  if (!word.empty() && SkipBlanks(text.substr(word.size())).starts_with("(") &&
-      (word == "STOP" || word == "PAUSE" || word == "RETURN" || word == "ERRORSTOP" || word == "ERROR"))
-    rest = SkipBlanks(text.substr(word.size()));
-  Expressions(rest);
-}
-
-// Every "(" of the expressions: a call of a function, a call of a dummy procedure, an implied
-// DO loop; elements, substrings, intrinsics and statement functions pass nothing on. The names
-// of a statement function's own arguments are not the routine's.
-void ArgumentUseReader::Expressions(std::string_view text, std::string_view ownDummies) {
-  for (size_t open = text.find('('); open != std::string_view::npos; open = text.find('(', open + 1)) {
-    size_t end = open;
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-    size_t start = end;
-    while (start > 0 && IsNameChar(text[start - 1])) --start;
-    const std::string_view inside = Inside(text.substr(open));
-    if (start == end || IsDigit(text[start])) {
-      // "( A( I ), I = 1, N )" in an input/output list or an array constructor sets I.
-      const std::vector<std::string_view> pieces = TopLevelPieces(inside);
-      for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        if (AssignmentEquals(pieces[i]) == std::string_view::npos) continue;
-        Assigned(LeadingName(TrimView(pieces[i])));
-        break;
-      }
-      continue;
-    }
-    if (start > 0 && text[start - 1] == '%') continue;  // a component
-    const std::string_view name = text.substr(start, end - start);
-    const int index = Argument(name);
-    if (index >= 0) {
-      if (args_[static_cast<size_t>(index)].arg.IsProcedure) Call(name, inside, true);
-      continue;  // an element or a substring of the argument
-    }
-    if (IsLocalArray(name) || Holds(statementFunctions_, name) || HasTopLevelColon(inside)) continue;
-    if (!Holds(externals_, name) && (IsIntrinsicProcedure(name) || Holds(intrinsics_, name)) &&
-        !IntrinsicFunctionSetsArguments(name))
-      continue;
-    Call(name, inside, false, ownDummies);
-  }
-}
-
-void ArgumentUseReader::Call(std::string_view procedure, std::string_view actuals, bool dummyProcedure,
-                             std::string_view ownDummies) {
-  if (TrimView(actuals).empty()) return;
-  const std::vector<std::string_view> pieces = TopLevelPieces(actuals);
-  for (size_t position = 0; position < pieces.size(); ++position) {
-    std::string_view piece = TrimView(pieces[position]);
-    std::string_view keyword;
-    const size_t equals = AssignmentEquals(piece);
-    if (equals != std::string_view::npos) {
-      keyword = TrimView(piece.substr(0, equals));
-      if (LeadingName(keyword) != keyword) continue;
-      piece = TrimView(piece.substr(equals + 1));
-    }
-    const std::string_view name = ReferencedName(piece);
-    const int index = Argument(name);
-    if (index < 0 || args_[static_cast<size_t>(index)].arg.IsProcedure) continue;
-    if (!ownDummies.empty()) {
-      bool own = false;
-      for (std::string_view dummy : TopLevelPieces(ownDummies)) own |= TrimView(dummy) == name;
-      if (own) continue;
-    }
-    if (dummyProcedure)
-      uses_.toDummyProcedure[static_cast<size_t>(index)] = true;
-    else
-      uses_.passings.push_back({static_cast<size_t>(index), std::string(procedure), position, std::string(keyword)});
-  }
-}
-
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args, bool everyStatement) {
-  ArgumentUseReader reader(args, everyStatement);
+ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
+                              const std::vector<ArgIntent>& documented, bool everyStatement) {
+  ArgumentUseReader reader(args, documented, everyStatement);
   if (form == SourceForm::Fixed && !everyStatement) {
     StatementWalk walk(text);
     walk.Next();  // the header

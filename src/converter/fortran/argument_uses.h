@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct ArgumentPassing {
   std::string keyword;    // "N" of "CALL P( N = K )"; position then counts nothing
 };
 
+// An argument that can be an input no more (a dummy procedure, one that an INTENT or its
+// documentation says is an output, one the routine has given a value to) is followed no
+// further: what is given to it or what it is handed to after that is left out.
 struct ArgumentUses {
   // By entry of the argument table.
   std::vector<ArgIntent> declared;  // an INTENT attribute or statement; Unknown without one
@@ -42,30 +46,89 @@ struct ArgumentUses {
 // and dummy procedures tell an element or a call from a call of a routine.
 class ArgumentUseReader {
  public:
-  // everyStatement: each executable statement is looked into, even one where no argument
-  // stands where it could be given a value or handed on (for tests: both ways must agree).
-  explicit ArgumentUseReader(const ArgTable& args, bool everyStatement = false);
+  // documented: by entry, what the documentation says (an output or an input and output is
+  // not followed); empty for none. everyStatement: each executable statement is looked into
+  // for what it gives a value to, even one where no followed argument stands where it could
+  // be given one (for tests: both ways must agree).
+  ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement = false);
 
   // False for the routine's END statement, after which nothing is read.
   bool Statement(std::string_view statement);
   ArgumentUses Finish();
 
  private:
+  // A followed argument's name in a statement where it may be handed on: inside a bracket,
+  // after "(", "," or "=".
+  struct Occurrence {
+    size_t start, end, argument;
+  };
+  // What a statement's head makes of a bracket: the call of a CALL statement, a keyword's
+  // bracket (WRITE's, whose first item may be an internal file, apart; GO TO's, looked into no
+  // further), an assigned element's subscripts.
+  enum class Head { Call, Keyword, Write, GoTo, Target };
+  struct HeadBracket {
+    size_t open;
+    Head kind;
+    std::string_view callee;
+  };
+  // A bracket that holds an occurrence: where its pieces stand and what it is.
+  enum class Role { None, Unnamed, Call, DummyCall, Write };
+  struct Bracket {
+    size_t open = 0;
+    Role role = Role::None;
+    std::string_view callee;
+    size_t firstPiece = 0, pieceCount = 0;  // in pieces_
+    size_t control = 0;  // an unnamed bracket: the piece of an implied DO loop's control, or npos
+    size_t unit = 0;     // WRITE's bracket: the piece that names the file, or npos
+  };
+  // The routine's own names that tell an element or an intrinsic from a call.
+  enum LocalKind : unsigned char { kArray = 1, kExternal = 2, kIntrinsic = 4, kStatementFunction = 8 };
+  struct LocalName {
+    uint64_t tag;
+    std::string name;
+    unsigned char kinds;
+  };
+  struct FollowedName {
+    uint64_t tag;
+    size_t index;
+  };
+
+  // Finds the followed names of an executable statement (label and construct name taken off)
+  // and the occurrences among them; true when the statement may give one a value.
+  bool LookAt(std::string_view text);
+  void NameAt(std::string_view text, size_t start, int depth, bool writes, bool& mayAssign);
+  void FindHeads(std::string_view text);
+  const Bracket& BracketAround(std::string_view text, size_t at);
+  void HandOn(std::string_view text, std::string_view ownDummies = {});
+  bool OtherStatement(std::string_view text);
   void Specification(std::string_view text);
-  void Executable(std::string_view text);
   bool Declaration(std::string_view text);
-  void Expressions(std::string_view text, std::string_view ownDummies = {});
-  void Call(std::string_view procedure, std::string_view actuals, bool dummyProcedure,
-            std::string_view ownDummies = {});
+  void Executable(std::string_view text);
   void Assigned(std::string_view name);
   int Argument(std::string_view name) const;
-  bool IsLocalArray(std::string_view name) const;
-  bool MayMatter(std::string_view text) const;
+  int Followed(std::string_view name) const;
+  void StopFollowing(size_t index);
+  void FollowedNamesChanged();
+  void AddLocal(std::string_view name, LocalKind kind);
+  unsigned char LocalKinds(std::string_view name) const;
 
   const ArgTable& args_;
   const bool everyStatement_;
   ArgumentUses uses_;
-  std::vector<std::string> arrays_, externals_, intrinsics_, statementFunctions_;
+  std::vector<bool> followed_;
+  // The lengths of the followed arguments' names (up to 63) by their first letter: most names
+  // of a statement are ruled out at once; then each followed name's length and first seven
+  // characters in one word, and its entry.
+  uint64_t lengthsByFirst_[26] = {};
+  std::vector<FollowedName> followedNames_;
+  std::string firstLetters_;      // of the followed names
+  uint32_t firstLetterBits_ = 0;  // the same, a bit for each letter
+  std::vector<LocalName> locals_;
+  std::vector<Occurrence> occurrences_;
+  std::vector<HeadBracket> heads_;
+  bool ignored_ = false;  // FORMAT, ENTRY, DATA: nothing is handed on
+  std::vector<Bracket> brackets_;
+  std::vector<std::pair<size_t, size_t>> pieces_;  // of the brackets: where each piece begins and ends
   bool executable_ = false;
   int interfaceDepth_ = 0;  // inside INTERFACE blocks, whose END statements are not the routine's
   int containedDepth_ = 0;  // inside routines after CONTAINS
@@ -73,9 +136,9 @@ class ArgumentUseReader {
 };
 
 // Reads the routine whose header is the text's first statement, up to its END statement: a
-// fixed-form text with a StatementWalk, looking into the statements where an argument stands
-// where it could be given a value or handed on; everyStatement reads with the StatementReader
-// and looks into every statement (for tests: both ways must agree).
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args, bool everyStatement = false);
+// fixed-form text with a StatementWalk; everyStatement reads with the StatementReader and looks
+// into every statement for what it gives a value to (for tests: both ways must agree).
+ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
+                              const std::vector<ArgIntent>& documented = {}, bool everyStatement = false);
 
 }  // namespace brimtal

@@ -145,6 +145,24 @@ bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
 }
 
 void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
+  // Most lines of a routine's documentation say nothing that the reading keeps: outside a brief,
+  // a Purpose paragraph and a BLAS section, only a command, a heading, or a name followed by
+  // "-", "," or "(" can. Those lines are passed over at once.
+  if (!briefOpen_ && blasName_.empty() && (purpose_ == Purpose::Before || purpose_ == Purpose::Done)) {
+    size_t at = 0;
+    while (at + 8 <= body.size() && std::memcmp(body.data() + at, "        ", 8) == 0) at += 8;
+    while (at < body.size() && IsBlank(body[at])) ++at;
+    if (at == body.size()) return;
+    const char first = body[at];
+    if (first != '\\' && !IsLetter(first)) return;
+    if (first != '\\' && !(purpose_ == Purpose::Before && first == 'P')) {
+      size_t end = at + 1;
+      while (end < body.size() && IsNameCharAnyCase(body[end])) ++end;
+      while (end < body.size() && IsBlank(body[end])) ++end;
+      const char next = end < body.size() ? body[end] : 0;
+      if (next != ',' && next != '(' && next != '-') return;
+    }
+  }
   const size_t indentation = Indentation(body);
   size_t end = body.size();
   while (end > indentation && IsWhite(body[end - 1])) --end;

@@ -14,6 +14,24 @@ namespace brimtal {
 // The pieces of a text between the commas that stand outside brackets.
 std::vector<std::string_view> TopLevelPieces(std::string_view text);
 
+// The same pieces handed to the visitor one by one, with their number from 0; it returns false
+// to stop.
+template <typename Visitor>
+void ForEachTopLevelPiece(std::string_view text, Visitor&& visit) {
+  int depth = 0;
+  size_t start = 0, number = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      if (!visit(text.substr(start, i - start), number++)) return;
+      start = i + 1;
+    }
+  }
+  visit(text.substr(start), number);
+}
+
 // The name at the front of the text (it begins with a letter), or empty.
 std::string_view LeadingName(std::string_view text);
 

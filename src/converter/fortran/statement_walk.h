@@ -22,8 +22,9 @@ class StatementWalk {
   size_t UnreadPosition() const { return pending_ ? pendingStart_ : pos_; }
 
  private:
-  // Takes the next line that is read, as the reader does; false at the end of the text.
-  std::string_view TakeLine();
+  // Takes the next line that is read, as the reader does (empty at the end of the text), and
+  // tells whether it holds a quote or a "!".
+  std::string_view TakeLine(bool& quoteOrBang);
 
   std::string_view text_;
   size_t pos_ = 0;

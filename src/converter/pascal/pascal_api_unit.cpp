@@ -360,9 +360,9 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   DocumentationReader reader(routine.routineName);
   SpecificationPartLook look;
   for (size_t position = 0; position < text.size();) {
-    const size_t end = text.find('\n', position);
-    const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
-    position = end == std::string_view::npos ? text.size() : end + 1;
+    const size_t length = LineLength(text.data() + position, text.size() - position);
+    const std::string_view line = text.substr(position, length);
+    position += length + 1;
     std::string_view body;
     bool doxygen = false;
     const LineKind kind = KindOfLine(line, form, body, doxygen);
@@ -378,7 +378,12 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
 
-  ArgumentUses uses = ReadArgumentUses(text, form, args, readEveryStatement);
+  std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
+  for (size_t i = 0; i < args.Count(); ++i) {
+    const auto found = documentation.intents.find(args[i].key);
+    if (found != documentation.intents.end() && args[i].key != kResultKey) documented[i] = found->second;
+  }
+  ArgumentUses uses = ReadArgumentUses(text, form, args, documented, readEveryStatement);
   RoutineReading& reading = routine.reading;
   reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
@@ -386,10 +391,9 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     argument.name = args[i].key;
     argument.procedure = args[i].arg.IsProcedure;
     argument.declared = uses.declared[i];
+    argument.documented = documented[i];
     argument.assigned = uses.assigned[i];
     argument.toDummyProcedure = uses.toDummyProcedure[i];
-    const auto found = documentation.intents.find(args[i].key);
-    if (found != documentation.intents.end() && args[i].key != kResultKey) argument.documented = found->second;
     // What the routine's own text says, until the run settles it.
     if (i < routine.parameters.size())
       routine.parameters[i].intent = argument.declared != ArgIntent::Unknown ? argument.declared : argument.documented;

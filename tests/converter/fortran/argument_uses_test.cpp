@@ -118,6 +118,18 @@ TEST(ArgumentUses, ArgumentsGivenAValue) {
   for (const Case& c : cases) EXPECT_EQ(Uses(c.body), c.uses) << c.body;
 }
 
+TEST(ArgumentUses, ArgumentsThatCanBeInputsNoMoreAreNotFollowed) {
+  // Once given a value, an argument is no input, whatever it is handed to afterwards; nor is one
+  // its documentation or an INTENT describes as an output.
+  EXPECT_EQ(Uses("      CALL P( N )\n      N = 1\n      CALL Q( N )\n"), (std::vector<std::string>{"N", "N>P#0"}));
+  const ArgTable args = Arguments();
+  const ArgumentUses uses = ReadArgumentUses(
+      "      SUBROUTINE S( N, X, C, F )\n      INTENT(INOUT) :: C\n      CALL P( N, X, C )\n      END\n", SourceForm::Fixed,
+      args, {ArgIntent::Out, ArgIntent::In, ArgIntent::Unknown, ArgIntent::Unknown});
+  ASSERT_EQ(uses.passings.size(), 1u);
+  EXPECT_EQ(uses.passings[0].argument, 1u);
+}
+
 TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
   ArgTable args;
   TypeMapper types;
@@ -139,7 +151,8 @@ TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
   const ArgumentUses uses = ReadArgumentUses(text, SourceForm::Fixed, args);
   EXPECT_EQ(uses.declared, (std::vector<ArgIntent>{ArgIntent::Unknown, ArgIntent::Unknown, ArgIntent::Unknown,
                                                    ArgIntent::Out, ArgIntent::Unknown}));
-  EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true, false, true, false}));
+  // INFO, an output, is not followed.
+  EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(text.substr(uses.routineEnd, 17), "      SUBROUTINE ");
 }
 
