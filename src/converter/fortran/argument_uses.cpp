@@ -177,19 +177,6 @@ uint64_t NameTag(std::string_view name) {
   return tag;
 }
 
-// By byte: a letter, another character of a name, a bracket, or anything else.
-enum CharacterClass : unsigned char { kOther, kLetter, kNameRest, kOpen, kClose };
-constexpr std::array<unsigned char, 256> MakeCharacterClasses() {
-  std::array<unsigned char, 256> classes{};
-  for (size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter;
-  for (size_t c = '0'; c <= '9'; ++c) classes[c] = kNameRest;
-  classes['_'] = kNameRest;
-  classes['('] = kOpen;
-  classes[')'] = kClose;
-  return classes;
-}
-constexpr std::array<unsigned char, 256> kCharacterClasses = MakeCharacterClasses();
-
 }  // namespace
 
 ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement)
@@ -198,6 +185,8 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
   uses_.assigned.assign(args.Count(), false);
   uses_.toDummyProcedure.assign(args.Count(), false);
   followed_.assign(args.Count(), false);
+  for (size_t i = 0; i < args.Count(); ++i)
+    if (args[i].key != kResultKey) argumentNames_.push_back({NameTag(args[i].key), i});
   for (size_t i = 0; i < args.Count(); ++i) {
     const ArgIntent intent = i < documented.size() ? documented[i] : ArgIntent::Unknown;
     const std::string& key = args[i].key;
@@ -219,9 +208,13 @@ void ArgumentUseReader::FollowedNamesChanged() {
     const std::string& key = args_[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
     followedNames_.push_back({NameTag(key), i});
-    if (firstLetters_.find(key[0]) == std::string::npos) firstLetters_ += key[0];
+    if (firstLetters_.find(key[0]) == std::string::npos) {
+      std::memset(letterBlocks_[firstLetters_.size()], key[0], 16);
+      firstLetters_ += key[0];
+    }
     firstLetterBits_ |= 1u << (key[0] - 'A');
   }
+  SetLetters(firstLetterBits_);
 }
 
 void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {
@@ -242,15 +235,23 @@ unsigned char ArgumentUseReader::LocalKinds(std::string_view name) const {
   return 0;
 }
 
+const NameSieve* ArgumentUseReader::Sieve() const {
+  return executable_ && !everyStatement_ && interfaceDepth_ == 0 && !contains_ ? this : nullptr;
+}
+
 void ArgumentUseReader::StopFollowing(size_t index) {
   if (!followed_[index]) return;
   followed_[index] = false;
   FollowedNamesChanged();
 }
 
+// The entry of the argument of that name (upper case), not a FUNCTION's result; -1 for none.
 int ArgumentUseReader::Argument(std::string_view name) const {
-  const int index = args_.FindArg(name);
-  return index >= 0 && args_[static_cast<size_t>(index)].key == kResultKey ? -1 : index;
+  if (name.empty()) return -1;
+  const uint64_t tag = NameTag(name);
+  for (const FollowedName& argument : argumentNames_)
+    if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name)) return static_cast<int>(argument.index);
+  return -1;
 }
 
 // The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
@@ -262,19 +263,20 @@ int ArgumentUseReader::Followed(std::string_view name) const {
   return -1;
 }
 
-// The name that begins at the position, at that depth of brackets: a followed argument notes
-// whether it may be given a value (first in the statement or after a logical IF's condition,
-// before "=", as a piece of a bracket, after "=" inside brackets, anywhere in a statement that
-// reads), and is an occurrence when it stands inside a bracket after "(", "," or "=".
-void ArgumentUseReader::NameAt(std::string_view text, size_t start, int depth, bool writes, bool& mayAssign) {
+// The name that begins at the position: a followed argument (true) notes whether it may be
+// given a value (first in the statement or after a logical IF's condition, before "=", as a
+// piece of a bracket, after "=" inside brackets), and is an occurrence when it stands inside a
+// bracket after "(", "," or "=".
+bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAssign) {
   const char* const data = text.data();
   const size_t size = text.size();
   size_t end = start + 1;
   while (end < size && IsNameChar(data[end])) ++end;
   const size_t length = end - start;
-  if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return;
+  if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return false;
   const int index = Followed(std::string_view(data + start, length));
-  if (index < 0) return;
+  if (index < 0) return false;
+  const bool inside = !openBrackets_.empty();
   size_t before = start;
   while (before > 0 && IsBlank(data[before - 1])) --before;
   const char previous = before > 0 ? data[before - 1] : 0;
@@ -282,101 +284,154 @@ void ArgumentUseReader::NameAt(std::string_view text, size_t start, int depth, b
   while (after < size && IsBlank(data[after])) ++after;
   const char next = after < size ? data[after] : 0;
   const bool beforeEquals = next == '=' && (after + 1 >= size || data[after + 1] != '=');
-  const bool piece = (previous == '(' || previous == ',') && depth > 0 &&
+  const bool piece = (previous == '(' || previous == ',') && inside &&
                      (next == ',' || next == ')' || next == '(' || next == '%');
-  mayAssign |= writes || piece || beforeEquals || previous == 0 || (previous == ')' && depth == 0) ||
-               (previous == '=' && depth > 0);
-  if (depth > 0 && (previous == '(' || previous == ',' || previous == '='))
-    occurrences_.push_back({start, end, static_cast<size_t>(index)});
+  mayAssign |= piece || beforeEquals || previous == 0 || (previous == ')' && !inside) || (previous == '=' && inside);
+  if (inside && (previous == '(' || previous == ',' || previous == '=')) {
+    const size_t bracket = openBrackets_.back();
+    occurrences_.push_back({start, end, static_cast<size_t>(index), bracket, brackets_[bracket].pieces - 1,
+                            brackets_[bracket].pieceStart});
+  }
+  return true;
 }
 
 namespace {
 
-#if defined(__SSE2__)
-// The number of bits set in a sixteen-bit mask.
-int Bits16(unsigned mask) {
-  static constexpr std::array<unsigned char, 256> kBits = [] {
-    std::array<unsigned char, 256> bits{};
-    for (size_t i = 0; i < 256; ++i) bits[i] = static_cast<unsigned char>((i & 1) + bits[i / 2]);
-    return bits;
-  }();
-  return kBits[mask & 255] + kBits[(mask >> 8) & 255];
+// The byte classes the statement's look stops at.
+enum Stop : unsigned char { kNoStop, kOpen, kClose, kComma, kColon, kEquals };
+constexpr std::array<unsigned char, 256> MakeStops() {
+  std::array<unsigned char, 256> stops{};
+  stops['('] = kOpen;
+  stops[')'] = kClose;
+  stops[','] = kComma;
+  stops[':'] = kColon;
+  stops['='] = kEquals;
+  return stops;
 }
-#endif
+constexpr std::array<unsigned char, 256> kStops = MakeStops();
 
 }  // namespace
 
-// One look at every name of the statement that begins with a letter a followed name begins
-// with: sixteen bytes at a time where the processor allows it (the last ones copied into a
-// block of their own), the depth of brackets counted on the way. A statement that reads (READ,
-// INQUIRE, ASSIGN, maybe after a logical IF) may give any followed name a value.
+// One walk over the statement that stops only at brackets, commas, colons, "=" and the names
+// that begin with a letter a followed name begins with: sixteen bytes at a time where the
+// processor allows it. On the way it notes the brackets and their pieces, the occurrences of
+// followed names, and the "=" of an assignment as AssignmentEquals finds it.
 bool ArgumentUseReader::LookAt(std::string_view text) {
   occurrences_.clear();
-  bool mayAssign = false;
+  brackets_.clear();
+  openBrackets_.clear();
+  equals_ = std::string_view::npos;
+  bool mayAssign = false, found = false, equalsDecided = false;
+  int depth = 0;  // as AssignmentEquals counts it, below 0 after an unpaired ")"
   const char* const data = text.data();
   const size_t size = text.size();
-  bool writes = false;
-  if (!text.empty()) {
-    const char first = text[0];
-    if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
-      writes = BeginsWith(text, "READ") || BeginsWith(text, "INQUIRE") || BeginsWith(text, "ASSIGN") ||
-               ((BeginsWith(text, "IF") || BeginsWith(text, "WHERE") || BeginsWith(text, "FORALL")) &&
-                (text.find("READ") != std::string_view::npos || text.find("INQUIRE") != std::string_view::npos ||
-                 text.find("ASSIGN") != std::string_view::npos));
-  }
-  int depth = 0;
+  const auto stop = [&](size_t at) {
+    switch (kStops[static_cast<unsigned char>(data[at])]) {
+      case kOpen:
+        ++depth;
+        brackets_.push_back({at, size, 1, at + 1, false, Role::Unknown, {}});
+        openBrackets_.push_back(brackets_.size() - 1);
+        break;
+      case kClose:
+        --depth;
+        if (!openBrackets_.empty()) {
+          brackets_[openBrackets_.back()].close = at;
+          openBrackets_.pop_back();
+        }
+        break;
+      case kComma:
+        if (!openBrackets_.empty()) {
+          Bracket& bracket = brackets_[openBrackets_.back()];
+          ++bracket.pieces;
+          bracket.pieceStart = at + 1;
+        }
+        break;
+      case kColon:
+        if (!openBrackets_.empty()) brackets_[openBrackets_.back()].colon = true;
+        break;
+      case kEquals:
+        if (depth == 0 && !equalsDecided) {
+          // The first "=" outside brackets: an assignment's, unless an operator's.
+          equalsDecided = true;
+          const char before = at > 0 ? data[at - 1] : ' ';
+          const char after = at + 1 < size ? data[at + 1] : ' ';
+          if (!(before == '=' || before == '/' || before == '<' || before == '>' || after == '=' || after == '>'))
+            equals_ = at;
+        }
+        break;
+      default:
+        found |= NameAt(text, at, mayAssign);
+        break;
+    }
+  };
 #if defined(__SSE2__)
-  __m128i letters[26];
-  size_t letterCount = 0;
-  for (char letter : firstLetters_) letters[letterCount++] = _mm_set1_epi8(letter);
+  const size_t letterCount = firstLetters_.size();
   const __m128i belowA = _mm_set1_epi8('A' - 1), aboveZ = _mm_set1_epi8('Z' + 1), below0 = _mm_set1_epi8('0' - 1),
                 above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'), open = _mm_set1_epi8('('),
-                close = _mm_set1_epi8(')');
+                close = _mm_set1_epi8(')'), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
+                equals = _mm_set1_epi8('=');
   unsigned nameBefore = 0;  // the byte before the block is a name's
-  char last[16];
+  char last[16] = {};
   for (size_t at = 0; at < size; at += 16) {
     const char* bytes = data + at;
     unsigned valid = 0xFFFF;
     if (at + 16 > size) {
-      std::memset(last, ' ', sizeof last);
+      // The bytes past the text's end are never looked at: their bits are cleared.
       std::memcpy(last, bytes, size - at);
       bytes = last;
       valid = (1u << (size - at)) - 1;
     }
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
-    const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
-                                            _mm_cmpeq_epi8(block, underscore));
     __m128i firsts = _mm_setzero_si128();
-    for (size_t k = 0; k < letterCount; ++k) firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(block, letters[k]));
-    const unsigned nameMask =
-        static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
-    const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open))) & valid;
-    const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
-    unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts)) & ~((nameMask << 1) | nameBefore) & valid;
-    nameBefore = (nameMask >> 15) & 1;
-    for (; starts != 0; starts &= starts - 1) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
-      const unsigned below = (1u << bit) - 1;
-      NameAt(text, at + bit, depth + Bits16(opens & below) - Bits16(closes & below), writes, mayAssign);
+    for (size_t k = 0; k < letterCount; ++k)
+      firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(letterBlocks_[k]))));
+    unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts));
+    const __m128i marks = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
+        _mm_cmpeq_epi8(block, equals));
+    if (starts == 0) {
+      nameBefore = IsNameChar(bytes[15]) ? 1 : 0;
+    } else {
+      const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
+      const __m128i otherBytes = _mm_or_si128(
+          _mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)), _mm_cmpeq_epi8(block, underscore));
+      const unsigned nameMask =
+          static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+      starts &= ~((nameMask << 1) | nameBefore);
+      nameBefore = (nameMask >> 15) & 1;
     }
-    depth += Bits16(opens) - Bits16(closes);
+    for (unsigned stops = (starts | static_cast<unsigned>(_mm_movemask_epi8(marks))) & valid; stops != 0;
+         stops &= stops - 1)
+      stop(at + static_cast<size_t>(__builtin_ctz(stops)));
   }
 #else
   for (size_t at = 0; at < size; ++at) {
     const char c = data[at];
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c < 'A' || c > 'Z' || (at > 0 && IsNameChar(data[at - 1]))) continue;
-    if ((firstLetterBits_ >> (c - 'A')) & 1) NameAt(text, at, depth, writes, mayAssign);
+    if (kStops[static_cast<unsigned char>(c)] != kNoStop) {
+      stop(at);
+    } else if (c >= 'A' && c <= 'Z' && (at == 0 || !IsNameChar(data[at - 1])) && ((firstLetterBits_ >> (c - 'A')) & 1)) {
+      stop(at);
+    }
   }
 #endif
+  // A statement that reads (READ, INQUIRE, ASSIGN, maybe after a logical IF) may give any
+  // followed name a value.
+  if (found && !mayAssign && !text.empty()) {
+    const char first = text[0];
+    if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
+      mayAssign = BeginsWith(text, "READ") || BeginsWith(text, "INQUIRE") || BeginsWith(text, "ASSIGN") ||
+                  ((BeginsWith(text, "IF") || BeginsWith(text, "WHERE") || BeginsWith(text, "FORALL")) &&
+                   (text.find("READ") != std::string_view::npos || text.find("INQUIRE") != std::string_view::npos ||
+                    text.find("ASSIGN") != std::string_view::npos));
+  }
   return mayAssign;
 }
 
 // The brackets that the statement's head makes something of: CALL's, a keyword's (an IF's
 // statement in turn), an assigned element's; none for FORMAT, ENTRY and DATA, whose brackets
-// hand nothing on (ignored_).
+// hand nothing on (ignored_). The "=" of an assignment is LookAt's: an IF's statement has the
+// same first "=" outside brackets as the whole statement.
 void ArgumentUseReader::FindHeads(std::string_view text) {
   heads_.clear();
   ignored_ = false;
@@ -389,7 +444,8 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
       ignored_ = true;
       return;
     }
-    const size_t equals = AssignmentEquals(rest);
+    const size_t equals =
+        equals_ == std::string_view::npos || equals_ < position(rest) ? std::string_view::npos : equals_ - position(rest);
     if (first == 'D' && equals == std::string_view::npos) {
       // "DO 10 WHILE( ... )", "DO 10, WHILE( ... )": the condition.
       std::string_view loop = SkipBlanks(rest.substr(2));
@@ -443,79 +499,53 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
   }
 }
 
-// The bracket that holds the position, looked into once for all its occurrences: what it is,
-// then, unless it hands nothing on, its pieces.
-const ArgumentUseReader::Bracket& ArgumentUseReader::BracketAround(std::string_view text, size_t at) {
-  size_t open = at;
-  for (int depth = 0; open > 0;) {
-    const char c = text[--open];
-    if (c == ')') ++depth;
-    if (c == '(' && depth-- == 0) break;
-  }
-  for (const Bracket& known : brackets_)
-    if (known.open == open) return known;
-  Bracket& bracket = brackets_.emplace_back();
-  bracket.open = open;
-  bracket.role = Role::Call;
-  const std::string_view inside = Inside(text.substr(open));
-  bool head = false;
-  for (const HeadBracket& known : heads_) {
-    if (known.open != open) continue;
-    head = true;
+// What a bracket is, worked out once for all its occurrences: a head's; else, by the name
+// before it, a call (of a dummy procedure too), an element, a substring, an intrinsic's or a
+// statement function's bracket, or a bracket of no name (an implied DO loop's, maybe).
+ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket& bracket) {
+  if (bracket.role != Role::Unknown) return bracket.role;
+  const size_t open = bracket.open;
+  for (const HeadBracket& head : heads_) {
+    if (head.open != open) continue;
     bracket.role = Role::None;
-    if (known.kind == Head::Call) {
-      const int index = Argument(known.callee);
+    if (head.kind == Head::Call) {
+      const int index = Argument(head.callee);
       if (index < 0) {
         bracket.role = Role::Call;
-        bracket.callee = known.callee;
+        bracket.callee = head.callee;
       } else if (args_[static_cast<size_t>(index)].arg.IsProcedure) {
         bracket.role = Role::DummyCall;
       }
-    } else if (known.kind == Head::Write) {
+    } else if (head.kind == Head::Write) {
       bracket.role = Role::Write;
     }
-    break;
+    return bracket.role;
   }
-  if (!head) {
-    size_t end = open;
-    while (end > 0 && IsBlank(text[end - 1])) --end;
-    size_t start = end;
-    while (start > 0 && IsNameChar(text[start - 1])) --start;
-    const std::string_view name = text.substr(start, end - start);
-    if (start == end || IsDigit(text[start])) {
-      bracket.role = Role::Unnamed;
-    } else if (start > 0 && text[start - 1] == '%') {
-      bracket.role = Role::None;  // a component
-    } else if (const int index = Argument(name); index >= 0) {
-      // A dummy procedure's call; otherwise an element or a substring of the argument.
-      bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+  size_t end = open;
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  size_t start = end;
+  while (start > 0 && IsNameChar(text[start - 1])) --start;
+  const std::string_view name = text.substr(start, end - start);
+  if (start == end || IsDigit(text[start])) {
+    bracket.role = Role::Unnamed;
+  } else if (start > 0 && text[start - 1] == '%') {
+    bracket.role = Role::None;  // a component
+  } else if (const int index = Argument(name); index >= 0) {
+    // A dummy procedure's call; otherwise an element or a substring of the argument.
+    bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+  } else {
+    const unsigned char kinds = LocalKinds(name);
+    if ((kinds & (kArray | kStatementFunction)) != 0 ||
+        ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
+         !IntrinsicFunctionSetsArguments(name)) ||
+        bracket.colon) {  // a colon: a substring or a section
+      bracket.role = Role::None;
     } else {
-      const unsigned char kinds = LocalKinds(name);
-      if ((kinds & (kArray | kStatementFunction)) != 0 ||
-          ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
-           !IntrinsicFunctionSetsArguments(name)) ||
-          HasTopLevelColon(inside))  // a substring or a section
-        bracket.role = Role::None;
-      else
-        bracket.callee = name;
+      bracket.role = Role::Call;
+      bracket.callee = name;
     }
   }
-  if (bracket.role == Role::None) return bracket;
-  bracket.firstPiece = pieces_.size();
-  bracket.control = bracket.unit = std::string_view::npos;
-  ForEachTopLevelPiece(inside, [&](std::string_view piece, size_t number) {
-    const size_t start = static_cast<size_t>(piece.data() - text.data());
-    pieces_.emplace_back(start, start + piece.size());
-    const size_t equals = piece.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(piece);
-    if (number > 0 && equals != std::string_view::npos && bracket.control == std::string_view::npos)
-      bracket.control = number;
-    if (bracket.unit == std::string_view::npos &&
-        (equals == std::string_view::npos || TrimView(piece.substr(0, equals)) == "UNIT"))
-      bracket.unit = number;
-    return true;
-  });
-  bracket.pieceCount = pieces_.size() - bracket.firstPiece;
-  return bracket;
+  return bracket.role;
 }
 
 // The occurrences that LookAt found, each in the bracket that holds it: an actual argument of a
@@ -523,47 +553,71 @@ const ArgumentUseReader::Bracket& ArgumentUseReader::BracketAround(std::string_v
 // loop, an internal file. The names of a statement function's own arguments are not the
 // routine's.
 void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummies) {
-  if (occurrences_.empty()) return;
-  brackets_.clear();
-  pieces_.clear();
   for (const Occurrence& occurrence : occurrences_) {
     const std::string_view name = text.substr(occurrence.start, occurrence.end - occurrence.start);
     if (!followed_[occurrence.argument]) continue;
+    Bracket& bracket = brackets_[occurrence.bracket];
     bool skipped = false;
-    for (const HeadBracket& head : heads_) {
-      if (head.kind != Head::GoTo) continue;
-      const size_t past = PastBracket(text.substr(head.open));
-      skipped |= occurrence.start > head.open && (past == std::string_view::npos || occurrence.start < head.open + past);
-    }
+    for (const HeadBracket& head : heads_)
+      if (head.kind == Head::GoTo)
+        for (size_t b = 0; b < brackets_.size(); ++b)
+          skipped |= brackets_[b].open == head.open && occurrence.start > head.open && occurrence.start < brackets_[b].close;
     if (skipped) continue;
-    const Bracket& bracket = BracketAround(text, occurrence.start);
-    if (bracket.role == Role::None) continue;
-    size_t number = 0;
-    while (number + 1 < bracket.pieceCount && pieces_[bracket.firstPiece + number].second < occurrence.start) ++number;
-    const auto [pieceStart, pieceEnd] = pieces_[bracket.firstPiece + number];
-    const std::string_view piece = TrimView(text.substr(pieceStart, pieceEnd - pieceStart));
-    const bool first = piece.data() == text.data() + occurrence.start;
-    if (bracket.role == Role::Unnamed) {
-      // "( A( I ), N = 1, 3 )": its control's variable, when bounds follow it.
-      if (first && number == bracket.control && number + 1 < bracket.pieceCount) Assigned(name);
-      continue;
-    }
-    std::string_view keyword, value = piece;
-    if (piece.find('=') != std::string_view::npos) {
-      const size_t equals = AssignmentEquals(piece);
-      if (equals != std::string_view::npos) {
-        keyword = TrimView(piece.substr(0, equals));
-        value = TrimView(piece.substr(equals + 1));
+    const Role role = RoleOf(text, bracket);
+    if (role == Role::None) continue;
+    const std::string_view piece =
+        TrimView(text.substr(occurrence.pieceStart, occurrence.start - occurrence.pieceStart));
+    size_t unit = std::string_view::npos;
+    if (role == Role::Unnamed || role == Role::Write) {
+      // Pieces of the whole bracket: the control of an implied DO loop ("( A( I ), N = 1, 3 )"),
+      // sets its variable when bounds follow it; the internal file WRITE writes into.
+      const std::string_view inside = text.substr(bracket.open + 1, bracket.close - bracket.open - 1);
+      size_t control = std::string_view::npos, count = 0;
+      ForEachTopLevelPiece(inside, [&](std::string_view whole, size_t number) {
+        const size_t equals = whole.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(whole);
+        if (number > 0 && equals != std::string_view::npos && control == std::string_view::npos) control = number;
+        if (unit == std::string_view::npos && (equals == std::string_view::npos || TrimView(whole.substr(0, equals)) == "UNIT"))
+          unit = number;
+        ++count;
+        return true;
+      });
+      if (role == Role::Unnamed) {
+        if (piece.empty() && occurrence.piece == control && occurrence.piece + 1 < count) Assigned(name);
+        continue;
       }
     }
-    if (value.data() != text.data() + occurrence.start || ReferencedName(value) != name) continue;
-    if (bracket.role == Role::Write) {
-      // The internal file that WRITE writes into.
-      if (number == bracket.unit && (keyword.empty() || keyword == "UNIT") && args_[occurrence.argument].arg.IsCharacter)
+    // The piece before the name: nothing, or "KEYWORD =".
+    std::string_view keyword;
+    if (!piece.empty()) {
+      if (piece.back() != '=' || (piece.size() > 1 && std::string_view("=/<>").find(piece[piece.size() - 2]) != std::string_view::npos))
+        continue;
+      keyword = TrimView(piece.substr(0, piece.size() - 1));
+      if (keyword.empty() || LeadingName(keyword) != keyword) continue;
+    }
+    // The name, its brackets and components: the whole piece.
+    size_t after = occurrence.end;
+    for (;;) {
+      while (after < bracket.close && IsBlank(text[after])) ++after;
+      if (after < bracket.close && text[after] == '(') {
+        const size_t past = PastBracket(text.substr(after));
+        if (past == std::string_view::npos) break;
+        after += past;
+      } else if (after < bracket.close && text[after] == '%') {
+        ++after;
+        while (after < bracket.close && IsBlank(text[after])) ++after;
+        const std::string_view component = LeadingName(text.substr(after));
+        if (component.empty()) break;
+        after += component.size();
+      } else {
+        break;
+      }
+    }
+    if (after < bracket.close && text[after] != ',') continue;
+    if (role == Role::Write) {
+      if (occurrence.piece == unit && (keyword.empty() || keyword == "UNIT") && args_[occurrence.argument].arg.IsCharacter)
         Assigned(name);
       continue;
     }
-    if (!keyword.empty() && LeadingName(keyword) != keyword) continue;
     if (!ownDummies.empty()) {
       bool own = false;
       ForEachTopLevelPiece(ownDummies, [&](std::string_view dummy, size_t) {
@@ -572,10 +626,10 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
       });
       if (own) continue;
     }
-    if (bracket.role == Role::DummyCall)
+    if (role == Role::DummyCall)
       uses_.toDummyProcedure[occurrence.argument] = true;
     else
-      uses_.passings.push_back({occurrence.argument, std::string(bracket.callee), number, std::string(keyword)});
+      uses_.passings.push_back({occurrence.argument, std::string(bracket.callee), occurrence.piece, std::string(keyword)});
   }
 }
 
@@ -770,12 +824,10 @@ ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgT
   if (form == SourceForm::Fixed && !everyStatement) {
     StatementWalk walk(text);
     walk.Next();  // the header
-    for (std::string_view statement = walk.Next(); !statement.empty() && reader.Statement(statement);
-         statement = walk.Next()) {
+    for (std::string_view statement = walk.Next(); !statement.empty() && reader.Statement(statement) && !reader.Done();
+         statement = walk.Next(reader.Sieve())) {
     }
-    ArgumentUses uses = reader.Finish();
-    uses.routineEnd = walk.UnreadPosition();
-    return uses;
+    return reader.Finish();
   }
   StatementReader statements(text, form);
   std::string statement;
@@ -783,11 +835,9 @@ ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgT
     statements.NextStatement(statement);
     if (statement.empty()) break;
     if (header) continue;
-    if (!reader.Statement(statement)) break;
+    if (!reader.Statement(statement) || reader.Done()) break;
   }
-  ArgumentUses uses = reader.Finish();
-  uses.routineEnd = statements.UnreadPosition();
-  return uses;
+  return reader.Finish();
 }
 
 }  // namespace brimtal

@@ -12,6 +12,7 @@
 
 #include "converter/fortran/argument_intents.h"
 #include "converter/fortran/source_form.h"
+#include "converter/fortran/statement_walk.h"
 
 namespace brimtal {
 
@@ -38,13 +39,12 @@ struct ArgumentUses {
   // Handed to a dummy procedure, which the caller's code supplies and may write it.
   std::vector<bool> toDummyProcedure;
   std::vector<ArgumentPassing> passings;
-  size_t routineEnd = 0;  // where the text after the routine's END statement begins
 };
 
 // Takes a routine's statements one by one, upper case as the reader yields them, from the
 // one after its header on. The argument table must be typed: its arrays, CHARACTER arguments
 // and dummy procedures tell an element or a call from a call of a routine.
-class ArgumentUseReader {
+class ArgumentUseReader : public NameSieve {
  public:
   // documented: by entry, what the documentation says (an output or an input and output is
   // not followed); empty for none. everyStatement: each executable statement is looked into
@@ -54,13 +54,31 @@ class ArgumentUseReader {
 
   // False for the routine's END statement, after which nothing is read.
   bool Statement(std::string_view statement);
+  // Whether the statements left can change nothing: the executable part has begun and no
+  // argument is followed any more.
+  bool Done() const { return executable_ && followedNames_.empty(); }
   ArgumentUses Finish();
+  // What a walk may pass over: in the executable part of a routine that holds no other, a
+  // statement in which no followed name stands changes nothing. Null where every statement counts.
+  const NameSieve* Sieve() const;
+  bool Accepts(std::string_view name) const override { return Followed(name) >= 0; }
 
  private:
+  // A bracket of the statement being read, and what it is once an occurrence asks.
+  enum class Role { Unknown, None, Unnamed, Call, DummyCall, Write };
+  struct Bracket {
+    size_t open = 0, close = 0;  // close: the text's end when the bracket is not closed
+    size_t pieces = 1;           // pieces between its commas, so far
+    size_t pieceStart = 0;       // where its last piece so far begins
+    bool colon = false;          // a colon outside inner brackets: a substring or a section
+    Role role = Role::Unknown;
+    std::string_view callee;
+  };
   // A followed argument's name in a statement where it may be handed on: inside a bracket,
-  // after "(", "," or "=".
+  // after "(", "," or "=", as the given piece of that bracket.
   struct Occurrence {
     size_t start, end, argument;
+    size_t bracket, piece, pieceStart;
   };
   // What a statement's head makes of a bracket: the call of a CALL statement, a keyword's
   // bracket (WRITE's, whose first item may be an internal file, apart; GO TO's, looked into no
@@ -70,16 +88,6 @@ class ArgumentUseReader {
     size_t open;
     Head kind;
     std::string_view callee;
-  };
-  // A bracket that holds an occurrence: where its pieces stand and what it is.
-  enum class Role { None, Unnamed, Call, DummyCall, Write };
-  struct Bracket {
-    size_t open = 0;
-    Role role = Role::None;
-    std::string_view callee;
-    size_t firstPiece = 0, pieceCount = 0;  // in pieces_
-    size_t control = 0;  // an unnamed bracket: the piece of an implied DO loop's control, or npos
-    size_t unit = 0;     // WRITE's bracket: the piece that names the file, or npos
   };
   // The routine's own names that tell an element or an intrinsic from a call.
   enum LocalKind : unsigned char { kArray = 1, kExternal = 2, kIntrinsic = 4, kStatementFunction = 8 };
@@ -96,9 +104,9 @@ class ArgumentUseReader {
   // Finds the followed names of an executable statement (label and construct name taken off)
   // and the occurrences among them; true when the statement may give one a value.
   bool LookAt(std::string_view text);
-  void NameAt(std::string_view text, size_t start, int depth, bool writes, bool& mayAssign);
+  bool NameAt(std::string_view text, size_t start, bool& mayAssign);
   void FindHeads(std::string_view text);
-  const Bracket& BracketAround(std::string_view text, size_t at);
+  Role RoleOf(std::string_view text, Bracket& bracket);
   void HandOn(std::string_view text, std::string_view ownDummies = {});
   bool OtherStatement(std::string_view text);
   void Specification(std::string_view text);
@@ -121,14 +129,19 @@ class ArgumentUseReader {
   // characters in one word, and its entry.
   uint64_t lengthsByFirst_[26] = {};
   std::vector<FollowedName> followedNames_;
+  std::vector<FollowedName> argumentNames_;  // every argument's (not a FUNCTION's result)
   std::string firstLetters_;      // of the followed names
   uint32_t firstLetterBits_ = 0;  // the same, a bit for each letter
+  alignas(16) char letterBlocks_[26][16] = {};  // the same, each repeated sixteen times
   std::vector<LocalName> locals_;
+  // What LookAt found in the statement: its brackets, the ones open at the position reached
+  // (innermost last), the occurrences, and where the "=" of an assignment stands (npos).
+  std::vector<Bracket> brackets_;
+  std::vector<size_t> openBrackets_;
   std::vector<Occurrence> occurrences_;
+  size_t equals_ = 0;
   std::vector<HeadBracket> heads_;
   bool ignored_ = false;  // FORMAT, ENTRY, DATA: nothing is handed on
-  std::vector<Bracket> brackets_;
-  std::vector<std::pair<size_t, size_t>> pieces_;  // of the brackets: where each piece begins and ends
   bool executable_ = false;
   int interfaceDepth_ = 0;  // inside INTERFACE blocks, whose END statements are not the routine's
   int containedDepth_ = 0;  // inside routines after CONTAINS

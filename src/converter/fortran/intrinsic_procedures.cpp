@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace brimtal {
 
@@ -63,10 +64,26 @@ constexpr std::array<std::string_view, 378> kIntrinsics = {
 constexpr std::string_view kFunctionsThatSet[] = {"DTIME", "ETIME", "FGET", "FGETC", "FSTAT",
                                                   "GETCWD", "HOSTNM", "LSTAT", "STAT"};
 
+// Where the names of each first letter begin in the table, and where the last ones end.
+constexpr std::array<size_t, 27> MakeLetterStarts() {
+  std::array<size_t, 27> starts{};
+  size_t at = 0;
+  for (size_t letter = 0; letter < 26; ++letter) {
+    starts[letter] = at;
+    while (at < kIntrinsics.size() && static_cast<size_t>(kIntrinsics[at][0] - 'A') == letter) ++at;
+  }
+  starts[26] = kIntrinsics.size();
+  return starts;
+}
+constexpr std::array<size_t, 27> kLetterStarts = MakeLetterStarts();
+
 }  // namespace
 
 bool IsIntrinsicProcedure(std::string_view name) {
-  return std::binary_search(kIntrinsics.begin(), kIntrinsics.end(), name);
+  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return false;
+  const size_t letter = static_cast<size_t>(name[0] - 'A');
+  return std::binary_search(kIntrinsics.begin() + static_cast<std::ptrdiff_t>(kLetterStarts[letter]),
+                            kIntrinsics.begin() + static_cast<std::ptrdiff_t>(kLetterStarts[letter + 1]), name);
 }
 
 bool IntrinsicFunctionSetsArguments(std::string_view name) {

@@ -153,7 +153,6 @@ TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
                                                    ArgIntent::Out, ArgIntent::Unknown}));
   // INFO, an output, is not followed.
   EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true, false, false, false}));
-  EXPECT_EQ(text.substr(uses.routineEnd, 17), "      SUBROUTINE ");
 }
 
 TEST(ArgumentUses, InterfaceBlocksAndContainedRoutines) {
