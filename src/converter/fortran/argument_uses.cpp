@@ -730,7 +730,7 @@ ArgumentUses ArgumentUseReader::Finish() { return std::move(uses_); }
 // A statement of the specification part: what it declares, a statement function, or the first
 // executable statement.
 void ArgumentUseReader::Specification(std::string_view text) {
-  const size_t equals = AssignmentEquals(text);
+  const size_t equals = text.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(text);
   if (equals != std::string_view::npos && TopLevelColons(text) == std::string_view::npos) {
     // "F( X, Y ) = X*Y" defines a statement function unless F is an array; "A( 1:2 ) = ..."
     // assigns a substring.

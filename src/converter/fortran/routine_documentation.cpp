@@ -101,7 +101,7 @@ std::string CleanedText(std::string_view text) {
   cleaned.reserve(text.size());
   bool blank = false;
   for (size_t i = 0; i < text.size();) {
-    if (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>") {
+    if (text[i] == '<' && (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>")) {
       i += text[i + 1] == '/' ? size_t{4} : size_t{3};
       blank = true;
       continue;

@@ -235,11 +235,35 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   // The first word after the label.
   std::string_view first(pieces_[0].data, pieces_[0].size);
   while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
-  if (BeginsCaseless(first, "END") || BeginsCaseless(first, "CONTAINS") || BeginsCaseless(first, "INTERFACE") ||
-      BeginsCaseless(first, "ABSTRACT"))
-    return true;
-  const bool reads = BeginsCaseless(first, "READ") || BeginsCaseless(first, "INQUIRE") || BeginsCaseless(first, "ASSIGN");
-  const bool condition = BeginsCaseless(first, "IF") || BeginsCaseless(first, "WHERE") || BeginsCaseless(first, "FORALL");
+  bool reads = false, condition = false;
+  switch (first.empty() ? ' ' : UpperChar(first[0])) {
+    case 'E':
+      if (BeginsCaseless(first, "END")) return true;
+      break;
+    case 'C':
+      if (BeginsCaseless(first, "CONTAINS")) return true;
+      break;
+    case 'A':
+      if (BeginsCaseless(first, "ABSTRACT")) return true;
+      reads = BeginsCaseless(first, "ASSIGN");
+      break;
+    case 'I':
+      if (BeginsCaseless(first, "INTERFACE")) return true;
+      reads = BeginsCaseless(first, "INQUIRE");
+      condition = BeginsCaseless(first, "IF");
+      break;
+    case 'R':
+      reads = BeginsCaseless(first, "READ");
+      break;
+    case 'W':
+      condition = BeginsCaseless(first, "WHERE");
+      break;
+    case 'F':
+      condition = BeginsCaseless(first, "FORALL");
+      break;
+    default:
+      break;
+  }
   char name[64];
   // The nearest byte that is no blank before the position (0 at the statement's start), and
   // after the name that ends there (0 at its end), over the pieces.

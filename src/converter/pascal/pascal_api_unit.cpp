@@ -243,11 +243,13 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   }
   for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
   for (const ApiParameter& api : parameters) used.push_back(api.element);
+  // Most names differ in length from every other: the lengths are compared first.
+  const auto same = [](std::string_view a, std::string_view b) { return a.size() == b.size() && SameTextAscii(a, b); };
   const auto hides = [&](std::string_view name, size_t self) {
     for (std::string_view word : used)
-      if (SameTextAscii(name, word)) return true;
+      if (same(name, word)) return true;
     for (size_t i = 0; i < parameters.size(); ++i)
-      if (i != self && SameTextAscii(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
+      if (i != self && same(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
     return false;
   };
   for (size_t i = 0; i < parameters.size(); ++i) {

@@ -17,6 +17,7 @@ class ArgTable;
 // Reads, from the routine's text (its file less the export block), what the API unit needs
 // besides its parameters: its purpose, and what its text says of each argument (an INTENT
 // attribute, its documentation, the statements that give it a value or hand it on).
+// readEveryStatement: see ReadArgumentUses (for tests: both ways must agree).
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement = false);
 

@@ -388,8 +388,9 @@ TEST(PascalApiUnit, PlaceAndTextOfTheUnit) {
   EXPECT_EQ(XmlText("caf\xE9 \xF0\x9F\x98\x80"), "caf\xE9 &#128512;");  // CP1252, then a UTF-8 character
 }
 
-// The quick look over each routine's lines and the reading of all its statements give the same
-// unit, over the fixtures and the LAPACK trees.
+// The walk that looks into the statements where an argument may be set or handed on, and the
+// reading of every statement with the StatementReader, give the same unit, over the fixtures
+// and the LAPACK trees.
 void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::string>& folders) {
   MemorySourceStore store;
   for (const std::string& folder : folders) {
@@ -417,10 +418,10 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.body;
   }
   EXPECT_GT(routines, 20u) << root;
-  EXPECT_TRUE(units[0] == units[1]) << root << ": the quick look and the reading differ";
+  EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
 }
 
-TEST(PascalApiUnit, QuickLookGivesWhatReadingEveryStatementGives) {
+TEST(PascalApiUnit, WalkGivesWhatReadingEveryStatementGives) {
   ExpectSameUnitBothWays(std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e", {"fixtures"});
   const std::string corpus = std::string(BRIMTAL_SOURCE_DIR) + "/../shared/corpus";
   if (!std::filesystem::is_directory(corpus + "/lapack-3.1/SRC"))
