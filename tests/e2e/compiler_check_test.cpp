@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "converter/fortran/intrinsic_procedures.h"
 #include "converter/pascal/pascal_names.h"
 #include "e2e/compiler_view.h"
 #include "helpers/program.h"
@@ -538,6 +539,20 @@ TEST(CompilerCheck, ModernLapackConstArgumentsTakeIntentIn) {
                               "/SRC/la_xisnan.F90'";
   ExpectConstArgumentsAreIntentIn(corpus, {"BLAS/SRC/*.f", "BLAS/SRC/*.f90", "SRC/*.f", "SRC/*.f90", "INSTALL/*.f"},
                                   modules, 15000);
+}
+
+TEST(CompilerCheck, IntrinsicProceduresAreGfortrans) {
+  // A name the unit takes for an intrinsic and gfortran does not would be a routine of the
+  // library that changes nothing.
+  TempFolder work;
+  std::string source = "      SUBROUTINE T\n";
+  for (std::string_view name : IntrinsicProcedureNames()) source += "      INTRINSIC " + std::string(name) + "\n";
+  source += "      END\n";
+  WriteBytes(work / "intrinsics.f", source);
+  const ProgramResult compiled = RunProgram(
+      "/bin/sh", {"-c", "gfortran -fsyntax-only -fmax-errors=0 -fno-diagnostics-show-caret intrinsics.f 2>&1"}, work.Path());
+  EXPECT_EQ(compiled.out, "");
+  EXPECT_EQ(compiled.exitStatus, 0);
 }
 
 TEST(CompilerCheck, FixtureLibraryWholeTakesTheUnitsIntents) {
