@@ -214,7 +214,7 @@ void ArgumentUseReader::FollowedNamesChanged() {
     }
     firstLetterBits_ |= 1u << (key[0] - 'A');
   }
-  SetLetters(firstLetterBits_);
+  SetLetters(firstLetterBits_, lengthsByFirst_);
 }
 
 void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {

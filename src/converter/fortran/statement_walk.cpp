@@ -202,8 +202,9 @@ bool BeginsCaseless(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-void NameSieve::SetLetters(uint32_t bits) {
+void NameSieve::SetLetters(uint32_t bits, const uint64_t (&lengths)[26]) {
   letters_ = bits;
+  std::copy(std::begin(lengths), std::end(lengths), std::begin(lengths_));
   letterCount_ = 0;
   for (size_t letter = 0; letter < 26; ++letter)
     if ((bits >> letter) & 1) std::memset(lowerLetters_[letterCount_++], static_cast<int>('a' + letter), 16);
@@ -265,6 +266,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       break;
   }
   char name[64];
+  int conditionReads = -1;  // not looked for yet
   // The nearest byte that is no blank before the position (0 at the statement's start), and
   // after the name that ends there (0 at its end), over the pieces.
   const auto before = [&](size_t piece, size_t at) -> char {
@@ -293,6 +295,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     size_t end = start + 1;
     while (end < size && IsNameByte(data[end])) ++end;
     const size_t length = end - start;
+    if (!sieve.MayAccept(UpperChar(data[start]), length)) return false;
     if (length <= sizeof name) {
       for (size_t k = 0; k < length; ++k) name[k] = UpperChar(data[start + k]);
       if (!sieve.Accepts(std::string_view(name, length))) return false;
@@ -302,15 +305,21 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=') return true;
     if (previous == '(' || previous == ')' || (depth != 0 && (previous == ',' || previous == '='))) return true;
     if (!condition) return false;
-    // A logical IF's statement that reads.
-    for (const Piece& other : pieces_) {
-      const std::string_view text(other.data, other.size);
-      for (size_t at = 0; at < text.size(); ++at)
-        if (BeginsCaseless(text.substr(at), "READ") || BeginsCaseless(text.substr(at), "INQUIRE") ||
-            BeginsCaseless(text.substr(at), "ASSIGN"))
-          return true;
+    // A logical IF's statement that reads: looked for once.
+    if (conditionReads < 0) {
+      conditionReads = 0;
+      for (const Piece& other : pieces_) {
+        const std::string_view text(other.data, other.size);
+        for (size_t at = 0; at < text.size() && conditionReads == 0; ++at) {
+          const char c = static_cast<char>(text[at] | 32);
+          if ((c == 'r' && BeginsCaseless(text.substr(at), "READ")) ||
+              (c == 'i' && BeginsCaseless(text.substr(at), "INQUIRE")) ||
+              (c == 'a' && BeginsCaseless(text.substr(at), "ASSIGN")))
+            conditionReads = 1;
+        }
+      }
     }
-    return false;
+    return conditionReads == 1;
   };
   int depth = 0;
 #if defined(__SSE2__)
@@ -327,9 +336,12 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     const size_t size = pieces_[number].size;
     if (size == 0) continue;
     if (nameBefore && IsNameByte(data[0])) return true;
+    // A continuation line's piece is indented: its blanks hold nothing to look at.
+    size_t from = 0;
+    while (from + 8 <= size && std::memcmp(data + from, "        ", 8) == 0) from += 8;
 #if defined(__SSE2__)
     unsigned nameBit = 0;  // the byte before the block is a name's
-    for (size_t at = 0; at < size; at += 16) {
+    for (size_t at = from; at < size; at += 16) {
       const char* bytes = data + at;
       unsigned valid = 0xFFFF;
       if (at + 16 > size) {
@@ -366,10 +378,10 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
           if (counts(number, at + bit, depth + Bits16(opens & below) - Bits16(closes & below))) return true;
         }
       }
-      depth += Bits16(opens) - Bits16(closes);
+      if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
     }
 #else
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = from; i < size; ++i) {
       const char c = data[i];
       if (c == '&') return true;
       if (c == '(') ++depth;

@@ -23,14 +23,20 @@ class NameSieve {
   virtual ~NameSieve() = default;
   virtual bool Accepts(std::string_view name) const = 0;
 
-  void SetLetters(uint32_t bits);
+  // The first letters of the names the sieve may accept, and by letter the lengths they have
+  // (up to 63).
+  void SetLetters(uint32_t bits, const uint64_t (&lengths)[26]);
   uint32_t Letters() const { return letters_; }
+  bool MayAccept(char upperFirst, size_t length) const {
+    return ((lengths_[upperFirst - 'A'] >> (length < 63 ? length : 63)) & 1) != 0;
+  }
   size_t LetterCount() const { return letterCount_; }
   // The letters taken, each in lower case sixteen times over.
   const char* LetterBlock(size_t number) const { return lowerLetters_[number]; }
 
  private:
   uint32_t letters_ = 0;  // bit 0 for A, up to bit 25 for Z
+  uint64_t lengths_[26] = {};
   size_t letterCount_ = 0;
   alignas(16) char lowerLetters_[26][16] = {};
 };

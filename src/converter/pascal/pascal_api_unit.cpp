@@ -361,9 +361,11 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   // first of them.
   DocumentationReader reader(routine.routineName);
   SpecificationPartLook look;
+  size_t header = std::string_view::npos;  // where the first statement's line begins
   for (size_t position = 0; position < text.size();) {
     const size_t length = LineLength(text.data() + position, text.size() - position);
     const std::string_view line = text.substr(position, length);
+    const size_t start = position;
     position += length + 1;
     std::string_view body;
     bool doxygen = false;
@@ -373,6 +375,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
       reader.CommentLine(body, doxygen);
       continue;
     }
+    if (header == std::string_view::npos) header = start;
     reader.StatementLine();
     look.StatementLine(line, form);
     if (look.PastSpecifications()) break;
@@ -385,7 +388,9 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     const auto found = documentation.intents.find(args[i].key);
     if (found != documentation.intents.end() && args[i].key != kResultKey) documented[i] = found->second;
   }
-  ArgumentUses uses = ReadArgumentUses(text, form, args, documented, readEveryStatement);
+  // The statements from the header on: the comment lines before it are read already.
+  ArgumentUses uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
+                                       documented, readEveryStatement);
   RoutineReading& reading = routine.reading;
   reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
