@@ -218,7 +218,8 @@ void ArgumentUseReader::FollowedNamesChanged() {
 }
 
 void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {
-  if (name.empty()) return;
+  // An argument is told by the argument table: only the routine's own names are kept.
+  if (name.empty() || Argument(name) >= 0) return;
   const uint64_t tag = NameTag(name);
   for (LocalName& local : locals_) {
     if (local.tag != tag || local.name != name) continue;
