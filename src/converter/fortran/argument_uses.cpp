@@ -82,26 +82,26 @@ struct BracketKeyword {
   bool statementFollows;  // a logical IF's statement may follow the bracket
 };
 constexpr BracketKeyword kBracketKeywords[] = {
-    {"IF", true},         {"ELSEIF", false},  {"ELSE IF", false},   {"WHERE", true},   {"ELSEWHERE", false},
-    {"FORALL", true},     {"DOWHILE", false}, {"DO WHILE", false},  {"WHILE", false},  {"SELECTCASE", false},
-    {"SELECT CASE", false}, {"CASE", false},  {"READ", false},      {"WRITE", false},  {"OPEN", false},
-    {"CLOSE", false},     {"INQUIRE", false}, {"REWIND", false},    {"BACKSPACE", false}, {"ENDFILE", false},
-    {"FLUSH", false},     {"WAIT", false},    {"ALLOCATE", false},  {"DEALLOCATE", false}, {"NULLIFY", false},
-    {"GOTO", false},      {"GO TO", false},
+    {"IF", true},           {"ELSEIF", false},  {"ELSE IF", false},  {"WHERE", true},       {"ELSEWHERE", false},
+    {"FORALL", true},       {"DOWHILE", false}, {"DO WHILE", false}, {"WHILE", false},      {"SELECTCASE", false},
+    {"SELECT CASE", false}, {"CASE", false},    {"READ", false},     {"WRITE", false},      {"OPEN", false},
+    {"CLOSE", false},       {"INQUIRE", false}, {"REWIND", false},   {"BACKSPACE", false},  {"ENDFILE", false},
+    {"FLUSH", false},       {"WAIT", false},    {"ALLOCATE", false}, {"DEALLOCATE", false}, {"NULLIFY", false},
+    {"GOTO", false},        {"GO TO", false},
 };
 
 // The statements that may stand among the declarations, by their first word.
 constexpr std::string_view kSpecificationWords[] = {
-    "INTEGER",  "REAL",      "DOUBLE",   "COMPLEX",     "LOGICAL",      "CHARACTER", "BYTE",      "TYPE",
-    "CLASS",    "DIMENSION", "COMMON",   "EXTERNAL",    "INTRINSIC",    "INTENT",    "PARAMETER", "DATA",
-    "SAVE",     "IMPLICIT",  "EQUIVALENCE", "INCLUDE",  "USE",          "FORMAT",    "ENTRY",     "NAMELIST",
-    "POINTER",  "TARGET",    "ALLOCATABLE", "OPTIONAL", "VALUE",        "VOLATILE",  "PROTECTED", "ASYNCHRONOUS",
-    "CONTIGUOUS", "BIND",    "IMPORT",   "PROCEDURE",   "STATIC",       "AUTOMATIC", "SEQUENCE",  "PRIVATE",
-    "PUBLIC",   "RECORD",    "STRUCTURE", "MAP",        "UNION",        "CODIMENSION",
+    "INTEGER",    "REAL",      "DOUBLE",      "COMPLEX",   "LOGICAL",   "CHARACTER",   "BYTE",      "TYPE",
+    "CLASS",      "DIMENSION", "COMMON",      "EXTERNAL",  "INTRINSIC", "INTENT",      "PARAMETER", "DATA",
+    "SAVE",       "IMPLICIT",  "EQUIVALENCE", "INCLUDE",   "USE",       "FORMAT",      "ENTRY",     "NAMELIST",
+    "POINTER",    "TARGET",    "ALLOCATABLE", "OPTIONAL",  "VALUE",     "VOLATILE",    "PROTECTED", "ASYNCHRONOUS",
+    "CONTIGUOUS", "BIND",      "IMPORT",      "PROCEDURE", "STATIC",    "AUTOMATIC",   "SEQUENCE",  "PRIVATE",
+    "PUBLIC",     "RECORD",    "STRUCTURE",   "MAP",       "UNION",     "CODIMENSION",
 };
 
 // Attribute statements whose items may carry dimensions.
-constexpr std::string_view kDimensioningWords[] = {"DIMENSION",  "ALLOCATABLE",  "POINTER",   "TARGET",
+constexpr std::string_view kDimensioningWords[] = {"DIMENSION",  "ALLOCATABLE",  "POINTER",  "TARGET",
                                                    "CONTIGUOUS", "ASYNCHRONOUS", "VOLATILE", "CODIMENSION"};
 
 // The type a type declaration begins with, taken off the front with its length or kind
@@ -179,7 +179,8 @@ uint64_t NameTag(std::string_view name) {
 
 }  // namespace
 
-ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement)
+ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented,
+                                     bool everyStatement)
     : args_(args), everyStatement_(everyStatement) {
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
   uses_.assigned.assign(args.Count(), false);
@@ -251,7 +252,8 @@ int ArgumentUseReader::Argument(std::string_view name) const {
   if (name.empty()) return -1;
   const uint64_t tag = NameTag(name);
   for (const FollowedName& argument : argumentNames_)
-    if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name)) return static_cast<int>(argument.index);
+    if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name))
+      return static_cast<int>(argument.index);
   return -1;
 }
 
@@ -260,7 +262,8 @@ int ArgumentUseReader::Followed(std::string_view name) const {
   if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
   const uint64_t tag = NameTag(name);
   for (const FollowedName& followed : followedNames_)
-    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name)) return static_cast<int>(followed.index);
+    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name))
+      return static_cast<int>(followed.index);
   return -1;
 }
 
@@ -285,8 +288,8 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   while (after < size && IsBlank(data[after])) ++after;
   const char next = after < size ? data[after] : 0;
   const bool beforeEquals = next == '=' && (after + 1 >= size || data[after + 1] != '=');
-  const bool piece = (previous == '(' || previous == ',') && inside &&
-                     (next == ',' || next == ')' || next == '(' || next == '%');
+  const bool piece =
+      (previous == '(' || previous == ',') && inside && (next == ',' || next == ')' || next == '(' || next == '%');
   mayAssign |= piece || beforeEquals || previous == 0 || (previous == ')' && !inside) || (previous == '=' && inside);
   if (inside && (previous == '(' || previous == ',' || previous == '=')) {
     const size_t bracket = openBrackets_.back();
@@ -360,9 +363,7 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
             equals_ = at;
         }
         break;
-      default:
-        found |= NameAt(text, at, mayAssign);
-        break;
+      default: found |= NameAt(text, at, mayAssign); break;
     }
   };
 #if defined(__SSE2__)
@@ -385,18 +386,20 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     __m128i firsts = _mm_setzero_si128();
     for (size_t k = 0; k < letterCount; ++k)
-      firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(letterBlocks_[k]))));
+      firsts = _mm_or_si128(firsts,
+                            _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(letterBlocks_[k]))));
     unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts));
-    const __m128i marks = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)),
-                     _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
-        _mm_cmpeq_epi8(block, equals));
+    const __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
+                     _mm_cmpeq_epi8(block, equals));
     if (starts == 0) {
       nameBefore = IsNameChar(bytes[15]) ? 1 : 0;
     } else {
       const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
-      const __m128i otherBytes = _mm_or_si128(
-          _mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)), _mm_cmpeq_epi8(block, underscore));
+      const __m128i otherBytes =
+          _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                       _mm_cmpeq_epi8(block, underscore));
       const unsigned nameMask =
           static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
       starts &= ~((nameMask << 1) | nameBefore);
@@ -411,7 +414,8 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     const char c = data[at];
     if (kStops[static_cast<unsigned char>(c)] != kNoStop) {
       stop(at);
-    } else if (c >= 'A' && c <= 'Z' && (at == 0 || !IsNameChar(data[at - 1])) && ((firstLetterBits_ >> (c - 'A')) & 1)) {
+    } else if (c >= 'A' && c <= 'Z' && (at == 0 || !IsNameChar(data[at - 1])) &&
+               ((firstLetterBits_ >> (c - 'A')) & 1)) {
       stop(at);
     }
   }
@@ -445,8 +449,8 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
       ignored_ = true;
       return;
     }
-    const size_t equals =
-        equals_ == std::string_view::npos || equals_ < position(rest) ? std::string_view::npos : equals_ - position(rest);
+    const size_t equals = equals_ == std::string_view::npos || equals_ < position(rest) ? std::string_view::npos
+                                                                                        : equals_ - position(rest);
     if (first == 'D' && equals == std::string_view::npos) {
       // "DO 10 WHILE( ... )", "DO 10, WHILE( ... )": the condition.
       std::string_view loop = SkipBlanks(rest.substr(2));
@@ -472,9 +476,9 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
       // "IF( N.GT.0 ) = 1" would assign an array named IF.
       if (equals != std::string_view::npos && (after.empty() || after[0] == '=')) break;
       keyword = true;
-      const Head kind = word.word == "WRITE" ? Head::Write
+      const Head kind = word.word == "WRITE"                            ? Head::Write
                         : (word.word == "GOTO" || word.word == "GO TO") ? Head::GoTo
-                                                                         : Head::Keyword;
+                                                                        : Head::Keyword;
       heads_.push_back({position(bracket), kind, {}});
       if (word.statementFollows && !after.empty() && !IsDigit(after[0]) && after != "THEN") {
         rest = WithoutConstructName(WithoutLeadingLabel(after));
@@ -562,7 +566,8 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     for (const HeadBracket& head : heads_)
       if (head.kind == Head::GoTo)
         for (size_t b = 0; b < brackets_.size(); ++b)
-          skipped |= brackets_[b].open == head.open && occurrence.start > head.open && occurrence.start < brackets_[b].close;
+          skipped |=
+              brackets_[b].open == head.open && occurrence.start > head.open && occurrence.start < brackets_[b].close;
     if (skipped) continue;
     const Role role = RoleOf(text, bracket);
     if (role == Role::None) continue;
@@ -575,9 +580,11 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
       const std::string_view inside = text.substr(bracket.open + 1, bracket.close - bracket.open - 1);
       size_t control = std::string_view::npos, count = 0;
       ForEachTopLevelPiece(inside, [&](std::string_view whole, size_t number) {
-        const size_t equals = whole.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(whole);
+        const size_t equals =
+            whole.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(whole);
         if (number > 0 && equals != std::string_view::npos && control == std::string_view::npos) control = number;
-        if (unit == std::string_view::npos && (equals == std::string_view::npos || TrimView(whole.substr(0, equals)) == "UNIT"))
+        if (unit == std::string_view::npos &&
+            (equals == std::string_view::npos || TrimView(whole.substr(0, equals)) == "UNIT"))
           unit = number;
         ++count;
         return true;
@@ -590,7 +597,8 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     // The piece before the name: nothing, or "KEYWORD =".
     std::string_view keyword;
     if (!piece.empty()) {
-      if (piece.back() != '=' || (piece.size() > 1 && std::string_view("=/<>").find(piece[piece.size() - 2]) != std::string_view::npos))
+      if (piece.back() != '=' ||
+          (piece.size() > 1 && std::string_view("=/<>").find(piece[piece.size() - 2]) != std::string_view::npos))
         continue;
       keyword = TrimView(piece.substr(0, piece.size() - 1));
       if (keyword.empty() || LeadingName(keyword) != keyword) continue;
@@ -615,7 +623,8 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     }
     if (after < bracket.close && text[after] != ',') continue;
     if (role == Role::Write) {
-      if (occurrence.piece == unit && (keyword.empty() || keyword == "UNIT") && args_[occurrence.argument].arg.IsCharacter)
+      if (occurrence.piece == unit && (keyword.empty() || keyword == "UNIT") &&
+          args_[occurrence.argument].arg.IsCharacter)
         Assigned(name);
       continue;
     }
@@ -630,7 +639,8 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     if (role == Role::DummyCall)
       uses_.toDummyProcedure[occurrence.argument] = true;
     else
-      uses_.passings.push_back({occurrence.argument, std::string(bracket.callee), occurrence.piece, std::string(keyword)});
+      uses_.passings.push_back(
+          {occurrence.argument, std::string(bracket.callee), occurrence.piece, std::string(keyword)});
   }
 }
 
@@ -668,8 +678,7 @@ bool ArgumentUseReader::Statement(std::string_view statement) {
     case 'A':
       if (BeginsWithWord(text, "INTERFACE") || BeginsWithWord(text, "ABSTRACT")) return OtherStatement(text);
       break;
-    default:
-      break;
+    default: break;
   }
   // Once no argument is followed, what the statements do matters no more.
   if (!followedNames_.empty()) Executable(WithoutConstructName(text));
@@ -684,7 +693,8 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     if (BeginsWithWord(text, "INTERFACE")) ++interfaceDepth_;
     return true;
   }
-  if (BeginsWithWord(text, "INTERFACE") || (BeginsWithWord(text, "ABSTRACT") && SkipBlanks(text.substr(8)).starts_with("INTERFACE"))) {
+  if (BeginsWithWord(text, "INTERFACE") ||
+      (BeginsWithWord(text, "ABSTRACT") && SkipBlanks(text.substr(8)).starts_with("INTERFACE"))) {
     ++interfaceDepth_;
     return true;
   }

@@ -129,9 +129,9 @@ class ArgumentUseReader : public NameSieve {
   // characters in one word, and its entry.
   uint64_t lengthsByFirst_[26] = {};
   std::vector<FollowedName> followedNames_;
-  std::vector<FollowedName> argumentNames_;  // every argument's (not a FUNCTION's result)
-  std::string firstLetters_;      // of the followed names
-  uint32_t firstLetterBits_ = 0;  // the same, a bit for each letter
+  std::vector<FollowedName> argumentNames_;     // every argument's (not a FUNCTION's result)
+  std::string firstLetters_;                    // of the followed names
+  uint32_t firstLetterBits_ = 0;                // the same, a bit for each letter
   alignas(16) char letterBlocks_[26][16] = {};  // the same, each repeated sixteen times
   std::vector<LocalName> locals_;
   // What LookAt found in the statement: its brackets, the ones open at the position reached

@@ -102,15 +102,18 @@ std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRout
   while (!pending.empty()) {
     const size_t node = pending.back();
     pending.pop_back();
-    for (const Dependent& dependent : dependents[node]) drop(dependent.routine, dependent.argument, dependent.procedure);
+    for (const Dependent& dependent : dependents[node])
+      drop(dependent.routine, dependent.argument, dependent.procedure);
   }
 
   for (size_t r = 0; r < routines.size(); ++r)
     for (size_t k = 0; k < settled[r].size(); ++k) {
       SettledArgument& result = settled[r][k];
       const size_t node = first[r] + k;
-      if (states[node] == State::Candidate || states[node] == State::Input) result.intent = ArgIntent::In;
-      else if (documented[node] && result.intent == ArgIntent::Unknown) result.intent = ArgIntent::InOut;
+      if (states[node] == State::Candidate || states[node] == State::Input)
+        result.intent = ArgIntent::In;
+      else if (documented[node] && result.intent == ArgIntent::Unknown)
+        result.intent = ArgIntent::InOut;
     }
   return settled;
 }

@@ -17,7 +17,7 @@ namespace brimtal {
 
 // What a routine's own text says of one of its arguments.
 struct ArgumentReading {
-  std::string name;  // upper case, as the header writes it
+  std::string name;                           // upper case, as the header writes it
   ArgIntent declared = ArgIntent::Unknown;    // an INTENT attribute or statement
   ArgIntent documented = ArgIntent::Unknown;  // its documentation
   bool procedure = false;

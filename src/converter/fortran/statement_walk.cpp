@@ -54,10 +54,10 @@ LineShape ShapeOf(const char* line, size_t available) {
   for (; at + 16 <= available; at += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
     const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, apostrophe), _mm_cmpeq_epi8(block, quote)),
-                     _mm_cmpeq_epi8(block, bang))));
-    if (marks != 0 && shape.quoteOrBang == std::string_view::npos) shape.quoteOrBang = at + static_cast<size_t>(__builtin_ctz(marks));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, apostrophe), _mm_cmpeq_epi8(block, quote)), _mm_cmpeq_epi8(block, bang))));
+    if (marks != 0 && shape.quoteOrBang == std::string_view::npos)
+      shape.quoteOrBang = at + static_cast<size_t>(__builtin_ctz(marks));
     if (ends != 0) {
       shape.length = at + static_cast<size_t>(__builtin_ctz(ends));
       return shape;
@@ -253,17 +253,10 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       reads = BeginsCaseless(first, "INQUIRE");
       condition = BeginsCaseless(first, "IF");
       break;
-    case 'R':
-      reads = BeginsCaseless(first, "READ");
-      break;
-    case 'W':
-      condition = BeginsCaseless(first, "WHERE");
-      break;
-    case 'F':
-      condition = BeginsCaseless(first, "FORALL");
-      break;
-    default:
-      break;
+    case 'R': reads = BeginsCaseless(first, "READ"); break;
+    case 'W': condition = BeginsCaseless(first, "WHERE"); break;
+    case 'F': condition = BeginsCaseless(first, "FORALL"); break;
+    default: break;
   }
   char name[64];
   int conditionReads = -1;  // not looked for yet
@@ -359,17 +352,18 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
       __m128i firsts = _mm_setzero_si128();
       for (size_t k = 0; k < letterCount; ++k)
-        firsts = _mm_or_si128(firsts,
-                              _mm_cmpeq_epi8(lowered, _mm_load_si128(reinterpret_cast<const __m128i*>(sieve.LetterBlock(k)))));
+        firsts = _mm_or_si128(
+            firsts, _mm_cmpeq_epi8(lowered, _mm_load_si128(reinterpret_cast<const __m128i*>(sieve.LetterBlock(k)))));
       unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts)) & valid;
       if (starts == 0) {
         nameBit = IsNameByte(bytes[15]) ? 1 : 0;
       } else {
         const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(lowered, belowA), _mm_cmplt_epi8(lowered, aboveZ));
-        const __m128i otherBytes = _mm_or_si128(
-            _mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)), _mm_cmpeq_epi8(block, underscore));
-        const unsigned nameMask =
-            static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+        const __m128i otherBytes =
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                         _mm_cmpeq_epi8(block, underscore));
+        const unsigned nameMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) |
+                                  static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
         starts &= ~((nameMask << 1) | nameBit);
         nameBit = (nameMask >> 15) & 1;
         for (; starts != 0; starts &= starts - 1) {

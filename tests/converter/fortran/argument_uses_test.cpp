@@ -32,8 +32,8 @@ ArgTable Arguments() {
 // dummy procedure.
 std::vector<std::string> Uses(const std::string& body) {
   const ArgTable args = Arguments();
-  const ArgumentUses uses =
-      ReadArgumentUses("      SUBROUTINE S( N, X, C, F )\n" + body + "      END\n      N = 1\n", SourceForm::Fixed, args);
+  const ArgumentUses uses = ReadArgumentUses("      SUBROUTINE S( N, X, C, F )\n" + body + "      END\n      N = 1\n",
+                                             SourceForm::Fixed, args);
   std::vector<std::string> found;
   for (size_t i = 0; i < args.Count(); ++i) {
     if (uses.assigned[i]) found.push_back(args[i].key);
@@ -68,7 +68,8 @@ TEST(ArgumentUses, ArgumentsHandedToProcedures) {
       {"      Y = G( N ) + H( 2, X )\n", {"N>G#0", "X>H#1"}},
       {"      IF( LSAME( C, 'U' ) ) Y = 1\n", {"C>LSAME#0"}},
       {"      IF( G( N ) ) 10, 20, 30\n   10 CONTINUE\n   20 CONTINUE\n   30 CONTINUE\n", {"N>G#0"}},
-      {"      DO WHILE( G( N ).GT.0 )\n      END DO\n      DO 10 WHILE( H( X ) )\n   10 CONTINUE\n", {"N>G#0", "X>H#0"}},
+      {"      DO WHILE( G( N ).GT.0 )\n      END DO\n      DO 10 WHILE( H( X ) )\n   10 CONTINUE\n",
+       {"N>G#0", "X>H#0"}},
       {"      Y = X( G( N ) )\n      X( H( N ) ) = 0\n", {"X", "N>G#0", "N>H#0"}},
       {"      WRITE( 6, * ) G( N )\n      PRINT *, H( X )\n", {"N>G#0", "X>H#0"}},
       {"      DO 10 I = G( N ), 3\n   10 CONTINUE\n", {"N>G#0"}},
@@ -124,8 +125,8 @@ TEST(ArgumentUses, ArgumentsThatCanBeInputsNoMoreAreNotFollowed) {
   EXPECT_EQ(Uses("      CALL P( N )\n      N = 1\n      CALL Q( N )\n"), (std::vector<std::string>{"N", "N>P#0"}));
   const ArgTable args = Arguments();
   const ArgumentUses uses = ReadArgumentUses(
-      "      SUBROUTINE S( N, X, C, F )\n      INTENT(INOUT) :: C\n      CALL P( N, X, C )\n      END\n", SourceForm::Fixed,
-      args, {ArgIntent::Out, ArgIntent::In, ArgIntent::Unknown, ArgIntent::Unknown});
+      "      SUBROUTINE S( N, X, C, F )\n      INTENT(INOUT) :: C\n      CALL P( N, X, C )\n      END\n",
+      SourceForm::Fixed, args, {ArgIntent::Out, ArgIntent::In, ArgIntent::Unknown, ArgIntent::Unknown});
   ASSERT_EQ(uses.passings.size(), 1u);
   EXPECT_EQ(uses.passings[0].argument, 1u);
 }
@@ -186,7 +187,8 @@ TEST(IntrinsicProcedures, KnownNamesInOrder) {
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   for (std::string_view name : {"ABS", "DBLE", "MAX", "SQRT", "LEN_TRIM", "ZABS", "ETIME", "DFLOAT"})
     EXPECT_TRUE(IsIntrinsicProcedure(name)) << name;
-  for (std::string_view name : {"LSAME", "DLAMCH", "XERBLA", "abs", "ABSX"}) EXPECT_FALSE(IsIntrinsicProcedure(name)) << name;
+  for (std::string_view name : {"LSAME", "DLAMCH", "XERBLA", "abs", "ABSX"})
+    EXPECT_FALSE(IsIntrinsicProcedure(name)) << name;
   EXPECT_TRUE(IntrinsicFunctionSetsArguments("ETIME"));
   EXPECT_FALSE(IntrinsicFunctionSetsArguments("ABS"));
 }

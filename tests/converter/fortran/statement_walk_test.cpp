@@ -23,7 +23,8 @@ std::string Difference(std::string_view text) {
   for (int number = 1; number < 100000; ++number) {
     reader.NextStatement(expected);
     const std::string_view walked = walk.Next();
-    if (walked != expected) return "statement " + std::to_string(number) + ": \"" + std::string(walked) + "\", not \"" + expected + "\"";
+    if (walked != expected)
+      return "statement " + std::to_string(number) + ": \"" + std::string(walked) + "\", not \"" + expected + "\"";
     if (walk.UnreadPosition() != reader.UnreadPosition())
       return "after statement " + std::to_string(number) + ": at " + std::to_string(walk.UnreadPosition()) + ", not " +
              std::to_string(reader.UnreadPosition());
@@ -50,7 +51,8 @@ TEST(StatementWalk, TakesTheStatementsTheReaderTakes) {
   };
   for (const char* text : texts) EXPECT_EQ(Difference(text), "") << text;
   // Columns past 72, with and without a CR after them.
-  const std::string longLines = "      X = 1" + card + "\n      Y = 2" + card + "\r\n     $ + 3" + std::string(70, ' ') + "\r\n";
+  const std::string longLines =
+      "      X = 1" + card + "\n      Y = 2" + card + "\r\n     $ + 3" + std::string(70, ' ') + "\r\n";
   EXPECT_EQ(Difference(longLines), "");
 }
 
