@@ -291,7 +291,10 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   const bool piece =
       (previous == '(' || previous == ',') && inside && (next == ',' || next == ')' || next == '(' || next == '%');
   mayAssign |= piece || beforeEquals || previous == 0 || (previous == ')' && !inside) || (previous == '=' && inside);
-  if (inside && (previous == '(' || previous == ',' || previous == '=')) {
+  // Only a name that its bracket's piece may hand on: followed by what may end the piece, an
+  // element's or a substring's bracket, a component, or the "=" of an implied DO loop's control.
+  const bool mayEndPiece = next == ',' || next == ')' || next == '(' || next == '%' || next == '=' || next == 0;
+  if (inside && (previous == '=' || ((previous == '(' || previous == ',') && mayEndPiece))) {
     const size_t bracket = openBrackets_.back();
     occurrences_.push_back({start, end, static_cast<size_t>(index), bracket, brackets_[bracket].pieces - 1,
                             brackets_[bracket].pieceStart});

@@ -155,7 +155,11 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
     if (at == body.size()) return;
     const char first = body[at];
     if (first != '\\' && !IsLetter(first)) return;
-    if (first != '\\' && !(purpose_ == Purpose::Before && first == 'P')) {
+    const std::string_view rest = body.substr(at);
+    // Of the commands, only these say something here.
+    if (first == '\\' && !BeginsWith(rest, "\\brief") && !BeginsWith(rest, "\\param") && !BeginsWith(rest, "\\par"))
+      return;
+    if (first != '\\' && !(purpose_ == Purpose::Before && (BeginsWith(rest, "Purpose") || BeginsWith(rest, "PURPOSE")))) {
       size_t end = at + 1;
       while (end < body.size() && IsNameCharAnyCase(body[end])) ++end;
       while (end < body.size() && IsBlank(body[end])) ++end;

@@ -229,8 +229,9 @@ int Bits16(unsigned mask) {
 // Whether the statement's pieces must be copied: a first word that may be END, CONTAINS,
 // INTERFACE or ABSTRACT; a name that may go on from one piece into the next; an "&" (which
 // the joining of the pieces may remove); a name the sieve accepts that stands first (after the
-// label), after "(" or ")", after "," or "=" inside brackets, before "=", or anywhere in a
-// statement that reads (READ, INQUIRE, ASSIGN, maybe after an IF).
+// label), after ")", after "=" inside brackets, before "=", as a piece of a bracket (after "("
+// or ",", followed by what may end the piece), or anywhere in a statement that reads (READ,
+// INQUIRE, ASSIGN, maybe after an IF).
 bool StatementWalk::Passes(const NameSieve& sieve) const {
   if (pieces_.empty()) return false;
   // The first word after the label.
@@ -296,7 +297,11 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     if (reads) return true;
     const char previous = before(piece, start), next = after(piece, end);
     if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=') return true;
-    if (previous == '(' || previous == ')' || (depth != 0 && (previous == ',' || previous == '='))) return true;
+    if (previous == ')' || (depth != 0 && previous == '=')) return true;
+    // A piece of a bracket: the name followed by what may end it, a bracket, a component.
+    if ((previous == '(' || (depth != 0 && previous == ',')) &&
+        (next == ',' || next == ')' || next == '(' || next == '%' || next == 0))
+      return true;
     if (!condition) return false;
     // A logical IF's statement that reads: looked for once.
     if (conditionReads < 0) {
