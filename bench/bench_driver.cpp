@@ -7,6 +7,8 @@
 //   bench_driver --against-no-sync --fresh-from PRISTINE [--tool-option OPTION]... RUNS TOOL FOLDER PATTERN...
 //   bench_driver [--tool-option OPTION]... --all-routines RUNS TOOL ONE_PRISTINE ONE_FOLDER EACH_PRISTINE
 //                EACH_FOLDER ONE_PATTERN... -- EACH_PATTERN...
+//   bench_driver --option-cost --fresh-from PRISTINE [--tool-option OPTION]... [--extra-option OPTION]... RUNS TOOL
+//                FOLDER PATTERN...
 // --no-sync is passed on to both commands. --fresh-from copies PRISTINE over FOLDER before
 // every run of the tool and of the baseline (untimed, flushed), so that each is a first run
 // that writes every file, and both start from the same state.
@@ -19,6 +21,8 @@
 // --all-routines times first runs of the tool with --all-routines over a tree of files that
 // hold many routines each against first runs over the same routines one file each, in pairs,
 // each on a fresh copy.
+// --option-cost times first runs of the tool with the --extra-option options against first runs
+// without them, each on a fresh copy, in pairs, and tells what the options cost in CPU time.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,7 +42,7 @@
 namespace {
 
 struct Measure {
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, user = 0;
   long peakKb = 0;
 };
 
@@ -68,6 +72,7 @@ Measure RunOnce(const std::vector<std::string>& command, const std::string& fold
   m.wall = std::chrono::duration<double>(end - start).count();
   m.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  m.user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
   m.peakKb = usage.ru_maxrss;
   return m;
 }
@@ -181,12 +186,50 @@ int EveryRoutineAgainstFiles(int runs, const std::vector<std::string>& oneComman
   return 0;
 }
 
+// First runs with the extra options against first runs without them, in pairs, each on a fresh
+// copy: the CPU time (user and system) that the options add.
+int OptionCost(int runs, const std::vector<std::string>& toolCommand, const std::vector<std::string>& extraOptions,
+               const std::string& folder, const std::string& pristine) {
+  std::vector<std::string> withOptions = toolCommand;
+  withOptions.insert(withOptions.begin() + 1, extraOptions.begin(), extraOptions.end());
+  const std::vector<std::string> restore = {"/bin/sh", "-c", "cp -a \"$0\"/. . && sync", pristine};
+  std::vector<double> withCpu, withUser, withWall, withoutCpu, withoutUser, withoutWall, pairedCpu;
+  for (int i = 0; i < runs; ++i) {
+    // Every other pair starts with the run without the options, so that neither always comes first.
+    Measure with, without, withUserOnly, withoutUserOnly;
+    for (int which = 0; which < 2; ++which) {
+      const bool extra = (which == 0) == (i % 2 == 0);
+      RunOnce({"/bin/sh", "-c", "rm -rf ./* ./.[!.]*"}, folder);
+      RunOnce(restore, folder);
+      (extra ? with : without) = RunOnce(extra ? withOptions : toolCommand, folder);
+    }
+    withCpu.push_back(with.cpu);
+    withUser.push_back(with.user);
+    withWall.push_back(with.wall);
+    withoutCpu.push_back(without.cpu);
+    withoutUser.push_back(without.user);
+    withoutWall.push_back(without.wall);
+    pairedCpu.push_back(with.cpu / without.cpu);
+  }
+  std::string options;
+  for (const std::string& option : extraOptions) options += " " + option;
+  std::printf("-- first run with%s against the same run without (a fresh copy each time)\n", options.c_str());
+  std::printf("with        cpu %7.3f s  (user %7.3f s)  wall %7.3f s   (median of %d)\n", Median(withCpu), Median(withUser),
+              Median(withWall), runs);
+  std::printf("without     cpu %7.3f s  (user %7.3f s)  wall %7.3f s\n", Median(withoutCpu), Median(withoutUser),
+              Median(withoutWall));
+  std::printf("ratio       cpu %7.3f    (of the medians)   user %7.3f\n", Median(withCpu) / Median(withoutCpu),
+              Median(withUser) / Median(withoutUser));
+  std::printf("paired      cpu %7.3f    (median of the ratios of each pair of runs; target: <= 1.3)\n", Median(pairedCpu));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool scaling = false, noSync = false, repeated = false, againstNoSync = false;
+  bool scaling = false, noSync = false, repeated = false, againstNoSync = false, optionCost = false;
   std::string pristine;
-  std::vector<std::string> toolOptions;
+  std::vector<std::string> toolOptions, extraOptions;
   int first = 1;
   for (; first < argc; ++first) {
     const std::string option = argv[first];
@@ -194,8 +237,12 @@ int main(int argc, char** argv) {
       scaling = true;
     } else if (option == "--against-no-sync") {
       againstNoSync = true;
+    } else if (option == "--option-cost") {
+      optionCost = true;
     } else if (option == "--tool-option" && first + 1 < argc) {
       toolOptions.push_back(argv[++first]);
+    } else if (option == "--extra-option" && first + 1 < argc) {
+      extraOptions.push_back(argv[++first]);
     } else if (option == "--no-sync") {
       noSync = true;
     } else if (option == "--repeated") {
@@ -225,6 +272,13 @@ int main(int argc, char** argv) {
     }
     return EveryRoutineAgainstFiles(runs, oneCommand, oneFolder, onePristine, eachCommand, eachFolder, eachPristine);
   }
+  if (optionCost && !pristine.empty() && argc >= first + 4) {
+    const std::string folder = argv[first + 2];
+    std::vector<std::string> command = {argv[first + 1], "--quiet", "--output", folder + "/../result.txt"};
+    command.insert(command.end(), toolOptions.begin(), toolOptions.end());
+    command.insert(command.end(), argv + first + 3, argv + argc);
+    return OptionCost(std::atoi(argv[first]), command, extraOptions, folder, pristine);
+  }
   if (againstNoSync && !pristine.empty() && argc >= first + 4) {
     const std::string folder = argv[first + 2];
     std::vector<std::string> command = {argv[first + 1], "--quiet", "--output", folder + "/../result.txt"};
@@ -237,7 +291,9 @@ int main(int argc, char** argv) {
                          "FOLDER PATTERN...\n"
                          "       bench_driver --scaling RUNS TOOL FILES FOLDER PATTERN...\n"
                          "       bench_driver --against-no-sync --fresh-from PRISTINE [--tool-option OPTION]... RUNS "
-                         "TOOL FOLDER PATTERN...\n");
+                         "TOOL FOLDER PATTERN...\n"
+                         "       bench_driver --option-cost --fresh-from PRISTINE [--tool-option OPTION]... "
+                         "[--extra-option OPTION]... RUNS TOOL FOLDER PATTERN...\n");
     return 2;
   }
   const int runs = std::atoi(argv[first]);

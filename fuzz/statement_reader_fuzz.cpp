@@ -1,7 +1,7 @@
 // Any text, read as fixed and as free form: the reader ends, hands out non-empty statements
 // only, and (in fixed form, which has no ";") never more of them than the text has lines.
 // The body scan's quick look and its whole walk find the same names (a few fixed ones and
-// the first names of the text itself).
+// the first names of the text itself). The statement walk takes the reader's statements.
 #include <cstddef>
 #include <cctype>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "converter/fortran/routine_body_scan.h"
 #include "converter/fortran/statement_reader.h"
+#include "converter/fortran/statement_walk.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -39,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines = 1;
   for (char c : text) lines += c == '\n';
   brimtal::StatementReader reader(text);
+  brimtal::StatementWalk walk(text);
   size_t statements = 0;
   for (;;) {
     const std::string statement = reader.NextStatement();
+    if (walk.Next() != statement || walk.UnreadPosition() != reader.UnreadPosition()) __builtin_trap();
     if (statement.empty()) break;
     if (++statements > lines) __builtin_trap();
     if (statements == 1 && reader.RemainingText().size() > text.size() + 1) __builtin_trap();

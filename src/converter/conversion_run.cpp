@@ -71,6 +71,7 @@ void ConversionRun::RunToPieces(std::string_view patternText) {
   // ends the run with the tree as it was.
   try {
     ConvertListed(listed);
+    if (options_.recordUnit && options_.recordApi) SettleApiIntents(unitRoutines_);
   } catch (...) {
     store_.DiscardRewrites();
     throw;

@@ -40,8 +40,9 @@ struct RunOptions {
   // statements, for its arguments' intents and its purpose. A run that writes no API unit
   // skips that reading.
   bool recordApi = true;
-  // Reads every routine's statements for the API unit, where a quick look would spare it
-  // (for tests: both ways must give the same unit).
+  // Reads every routine's statements for the API unit with the StatementReader and looks into
+  // each, where a walk passes over those that can change no argument (for tests: both ways
+  // must give the same unit).
   bool readEveryStatement = false;
 };
 

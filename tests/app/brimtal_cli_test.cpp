@@ -111,21 +111,29 @@ TEST_F(BrimtalCli, UnitBesideAnUnchangedResultText) {
 TEST_F(BrimtalCli, ApiUnitBesideAnUnchangedUnitAndResultText) {
   TempFolder other;
   CopyTree(kExamples, other / "fortran");
-  // An input the routine assigns is declared var, and the run says so.
+  // An input the routine assigns is declared var, and the run says so; so is one that the
+  // routine hands to a routine of the run that may change it.
   folder.Write("fortran/vsum.f", "      SUBROUTINE VSUM(N, S)\n*  N  (input) INTEGER\n*  S  (output) DOUBLE PRECISION\n"
                                  "      INTEGER N\n      DOUBLE PRECISION S\n      S = N\n      N = 0\n      END\n");
+  folder.Write("fortran/vtotal.f", "      SUBROUTINE VTOTAL(K, T)\n*  K  (input) INTEGER\n*  T  (output) DOUBLE PRECISION\n"
+                                   "      INTEGER K\n      DOUBLE PRECISION T\n      CALL VSUM(K, T)\n      END\n");
   other.Write("fortran/vsum.f", folder.Read("fortran/vsum.f"));
+  other.Write("fortran/vtotal.f", folder.Read("fortran/vtotal.f"));
   ProgramResult plain = RunProgram(kProgram, {"--unit", "lapack.pas", "fortran/*.f"}, other.Path());
   ProgramResult withApi = Run({"--unit", "lapack.pas", "--api-unit", "lapack_api.pas", "fortran/*.f"});
   EXPECT_EQ(withApi.exitStatus, plain.exitStatus);
   EXPECT_EQ(withApi.out, plain.out);
   EXPECT_EQ(withApi.err, kErrorLine + "VSUM : N document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9"
-                                      " en var (fortran/vsum.f)\n" + kFinal);
+                                      " en var (fortran/vsum.f)\n"
+                                      "VTOTAL : K document\xC3\xA9 en entr\xC3\xA9" "e mais transmis \xC3\xA0 VSUM qui peut le "
+                                      "modifier, pass\xC3\xA9 en var (fortran/vtotal.f)\n"
+                                      "Fin - 5 fichiers trait\xC3\xA9s\n");
   EXPECT_EQ(folder.Read("lapack.pas"), other.Read("lapack.pas"));
   const std::string api = folder.Read("lapack_api.pas");
   EXPECT_EQ(api.rfind("unit lapack_api;\r\n", 0), 0u);
   EXPECT_NE(api.find("\r\nuses\r\n  SysUtils, lapack;\r\n"), std::string::npos);
   EXPECT_NE(api.find("\r\nprocedure VSUM(var N: integer; out S: double);\r\n"), std::string::npos);
+  EXPECT_NE(api.find("\r\nprocedure VTOTAL(var K: integer; out T: double);\r\n"), std::string::npos);
   EXPECT_EQ(api.substr(api.size() - 6), "end.\r\n");
 }
 

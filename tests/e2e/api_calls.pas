@@ -1,7 +1,7 @@
 { Calls LAPACK and BLAS through the API unit as a Pascal programmer writes the calls: literals
   for inputs, dynamic arrays set with SetLength, functions that return their value. LAPACK 3.1
-  documents no argument of its level 1 BLAS, which take variables there (LAPACK312 defined:
-  literals). }
+  documents no argument of its level 1 BLAS: the unit reads its inputs from the code, and
+  literals pass there too. }
 program api_calls;
 {$mode delphi}
 uses
@@ -40,10 +40,16 @@ begin
   Check(Near(DNRM2(n, x, incx), 13), 'DNRM2');
   SetLength(empty, 0); n := 0;
   Check(DDOT(n, empty, incx, empty, incy) = 0, 'DDOT empty');
-  {$IFDEF LAPACK312}
   Check(Near(DNRM2(3, x, 1), 13), 'DNRM2 literals');
   Check(Near(DDOT(2, x, 1, y, 1), 3 + 8), 'DDOT literals');
-  {$ENDIF}
+  DSCAL(3, 2.0, x, 1);
+  Check(Near(x[0], 6) and Near(x[1], 8) and Near(x[2], 24), 'DSCAL literals');
+  DAXPY(3, 2.0, x, 1, y, 1);
+  Check(Near(y[0], 13) and Near(y[1], 18) and Near(y[2], 51), 'DAXPY literals');
+  { x := 0.6 x + 0.8 y, y := 0.6 y - 0.8 x, on the first two elements }
+  DROT(2, x, 1, y, 1, 0.6, 0.8);
+  Check(Near(x[0], 14) and Near(x[1], 19.2) and Near(y[0], 3) and Near(y[1], 4.4), 'DROT literals');
+  Check(Near(x[2], 24) and Near(y[2], 51), 'DROT leaves the rest');
 
   { Level 2 and 3: A = [1 2 3; 4 5 6] by columns. }
   SetLength(a, 6); SetValues(a, [1, 4, 2, 5, 3, 6]);

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "converter/fortran/intrinsic_procedures.h"
 #include "converter/pascal/pascal_names.h"
 #include "e2e/compiler_view.h"
 #include "helpers/program.h"
@@ -25,6 +27,7 @@ using testing::ReadBytes;
 using testing::ReadCompilerView;
 using testing::RunProgram;
 using testing::TempFolder;
+using testing::WriteBytes;
 
 const std::string kProgram = BRIMTAL_BINARY;
 const std::string kFixtures = std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e/fixtures";
@@ -138,9 +141,33 @@ std::vector<SourceStatement> Statements(const std::vector<std::string>& lines, b
   return statements;
 }
 
+// Whether the statement assigns: an "=" outside brackets and quotes, and no "::". Blanks do not
+// count in fixed form, so "REALNS = NS" assigns REALNS and "REALF(X) = X" defines a statement
+// function, though both begin with a type's name.
+bool Assigns(const std::string& text) {
+  if (text.find("::") != std::string::npos) return false;
+  int depth = 0;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == '=' && depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first words of the statements that stand before a routine's executable statements.
 bool IsSpecification(const std::string& statement) {
   std::string text = statement.substr(statement.find_first_not_of(' '));
+  if (Assigns(text)) return false;
   for (const char* word : {"INTEGER", "REAL", "DOUBLE", "COMPLEX", "LOGICAL", "CHARACTER", "EXTERNAL", "INTRINSIC",
                            "PARAMETER", "DIMENSION", "SAVE", "DATA", "COMMON", "EQUIVALENCE", "IMPLICIT", "INCLUDE",
                            "USE", "INTENT", "TYPE"})
@@ -215,7 +242,7 @@ void ExpectConstArgumentsAreIntentIn(const std::string& root, const std::vector<
       // Each copy in a folder of its own: some routines stand in two folders.
       const std::string copy = work / ("checked/" + std::to_string(++files));
       std::filesystem::create_directories(copy);
-      testing::WriteBytes(copy + "/" + name, source);
+      WriteBytes(copy + "/" + name, source);
     }
   }
   const ProgramResult checked = RunProgram(
@@ -229,6 +256,228 @@ void ExpectConstArgumentsAreIntentIn(const std::string& root, const std::vector<
                                                work.Path())
                                         .out;
   EXPECT_GE(arguments, leastArguments) << root;
+}
+
+// A routine of a fixed-form source: its name and arguments as its header writes them, its
+// lines (the comment lines before its header included), where its executable statements begin
+// and the arguments that an INTENT statement or attribute already describes.
+struct FortranRoutine {
+  std::string name, file;
+  std::vector<std::string> arguments;
+  std::vector<std::string> lines;
+  size_t executable = 0;  // the line before which the specification part ends; npos: none
+  std::set<std::string> described;
+};
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string kept;
+  for (char c : text)
+    if (c != ' ' && c != '\t') kept += c;
+  return kept;
+}
+
+// The routines of a source, each ending with its END statement; a main program or a BLOCK
+// DATA gets no name.
+std::vector<FortranRoutine> SplitRoutines(const std::string& source, const std::string& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(source);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<SourceStatement> statements = Statements(lines, false);
+  std::vector<FortranRoutine> routines;
+  size_t firstLine = 0;
+  bool open = false, specification = false;
+  FortranRoutine routine;
+  for (const SourceStatement& statement : statements) {
+    std::string text = WithoutBlanks(statement.text);
+    while (!text.empty() && text[0] >= '0' && text[0] <= '9') text.erase(0, 1);
+    if (!open) {
+      open = specification = true;
+      routine = FortranRoutine();
+      routine.file = file;
+      for (const char* prefix : {"RECURSIVE", "PURE", "ELEMENTAL"})
+        if (text.rfind(prefix, 0) == 0) text.erase(0, std::string(prefix).size());
+      const size_t subroutine = text.find("SUBROUTINE"), function = text.find("FUNCTION");
+      const size_t keyword = std::min(subroutine, function);
+      if (keyword != std::string::npos && text.find('=') == std::string::npos) {
+        const size_t start = keyword + (keyword == subroutine ? 10 : 8);
+        const size_t bracket = text.find('(', start);
+        routine.name = text.substr(start, bracket == std::string::npos ? std::string::npos : bracket - start);
+        if (bracket != std::string::npos) {
+          std::istringstream names(text.substr(bracket + 1, text.find(')', bracket) - bracket - 1));
+          for (std::string name; std::getline(names, name, ',');)
+            if (!name.empty()) routine.arguments.push_back(name);
+        }
+      }
+      routine.executable = std::string::npos;
+      continue;
+    }
+    if (text == "END" || text.rfind("ENDSUBROUTINE", 0) == 0 || text.rfind("ENDFUNCTION", 0) == 0 ||
+        text.rfind("ENDPROGRAM", 0) == 0 || text.rfind("ENDBLOCKDATA", 0) == 0) {
+      if (specification) routine.executable = statement.line;
+      routine.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(firstLine),
+                           lines.begin() + static_cast<std::ptrdiff_t>(statement.line + 1));
+      if (routine.executable != std::string::npos) routine.executable -= firstLine;
+      routines.push_back(routine);
+      firstLine = statement.line + 1;
+      open = false;
+      continue;
+    }
+    if (!specification) continue;
+    if (!IsSpecification(statement.text)) {
+      specification = false;
+      routine.executable = statement.line;
+      continue;
+    }
+    if (text.find("INTENT") != std::string::npos && text.find("::") != std::string::npos) {
+      std::istringstream items(text.substr(text.find("::") + 2));
+      for (std::string item; std::getline(items, item, ',');) routine.described.insert(item.substr(0, item.find('(')));
+    }
+  }
+  return routines;
+}
+
+// How the API unit passes each parameter of each routine, in order: "const", "var", "out" or
+// "pointer" (a dummy procedure), by upper-case routine name.
+std::map<std::string, std::vector<std::string>> ParameterKinds(const std::string& apiUnit) {
+  std::map<std::string, std::vector<std::string>> routines;
+  std::istringstream lines(apiUnit.substr(0, apiUnit.find("\r\nimplementation\r\n")));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t open = line.find('(');
+    if ((line.rfind("procedure ", 0) != 0 && line.rfind("function ", 0) != 0) || open == std::string::npos) continue;
+    std::vector<std::string>& kinds = routines[Upper(line.substr(line.find(' ') + 1, open - line.find(' ') - 1))];
+    std::istringstream parameters(line.substr(open + 1, line.rfind(')') - open - 1));
+    for (std::string parameter; std::getline(parameters, parameter, ';');) {
+      parameter.erase(0, parameter.find_first_not_of(' '));
+      const std::string word = parameter.substr(0, parameter.find(' '));
+      kinds.push_back(word == "const" || word == "var" || word == "out" ? word : "pointer");
+    }
+  }
+  return routines;
+}
+
+struct WholeLibrary {
+  size_t routines = 0, intentIn = 0, intentInOut = 0;
+  std::string compilerOutput;
+  size_t writtenConstants = 0;    // "Dummy argument 'X' with INTENT(IN) in variable definition context"
+  size_t constantsPassedToVar = 0;  // "Non-variable expression in variable definition context"
+  size_t errors = 0;
+};
+
+// Every routine of the tree's fixed-form files (one definition of each name: the one the run
+// declares) in one file, each argument that the API unit passes as const declared INTENT(IN)
+// and each var or out one INTENT(INOUT); gfortran then checks every routine and every call
+// between them.
+WholeLibrary CheckWholeLibrary(const std::string& root, const std::map<std::string, std::vector<std::string>>& kinds,
+                               const std::vector<std::string>& checked) {
+  TempFolder work;
+  std::vector<FortranRoutine> routines;
+  bool preprocessed = false;
+  for (const std::string& pattern : checked) {
+    const size_t slash = pattern.rfind('/');
+    const std::string folder = slash == std::string::npos ? root : root + "/" + pattern.substr(0, slash);
+    const std::string extension = Upper(pattern.substr(pattern.rfind('.')));
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (Upper(entry.path().extension().string()) == extension) files.push_back(entry.path());
+    // In the order the tool lists them.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+      const std::string upperA = Upper(a.filename().string()), upperB = Upper(b.filename().string());
+      return upperA != upperB ? upperA < upperB : a.filename().string() < b.filename().string();
+    });
+    for (const auto& file : files) {
+      preprocessed |= file.extension() == ".F";
+      for (FortranRoutine& routine : SplitRoutines(ReadBytes(file.string()), Upper(file.stem().string())))
+        routines.push_back(std::move(routine));
+    }
+  }
+  // One definition of each name: the run declares the first routine of the first file named
+  // after it; other files' routines of that name stay out.
+  std::map<std::string, size_t> chosen;
+  for (size_t i = 0; i < routines.size(); ++i)
+    if (!routines[i].name.empty() && routines[i].file == routines[i].name && !chosen.count(routines[i].name)) chosen[routines[i].name] = i;
+  for (size_t i = 0; i < routines.size(); ++i)
+    if (!routines[i].name.empty() && !chosen.count(routines[i].name)) chosen[routines[i].name] = i;
+
+  WholeLibrary library;
+  std::string text;
+  for (size_t i = 0; i < routines.size(); ++i) {
+    FortranRoutine& routine = routines[i];
+    if (routine.name.empty() || chosen[routine.name] != i) continue;
+    ++library.routines;
+    const auto found = kinds.find(routine.name);
+    std::vector<std::string> added;
+    if (found != kinds.end() && routine.executable != std::string::npos) {
+      EXPECT_EQ(found->second.size(), routine.arguments.size()) << routine.name;
+      std::vector<std::string> in, inOut;
+      for (size_t k = 0; k < found->second.size() && k < routine.arguments.size(); ++k) {
+        if (routine.described.count(routine.arguments[k]) || found->second[k] == "pointer") continue;
+        (found->second[k] == "const" ? in : inOut).push_back(routine.arguments[k]);
+      }
+      library.intentIn += in.size();
+      library.intentInOut += inOut.size();
+      for (const auto& [intent, names] : {std::pair{"IN", &in}, std::pair{"INOUT", &inOut}}) {
+        std::string line = std::string("      INTENT(") + intent + ") :: ";
+        for (size_t k = 0; k < names->size(); ++k) {
+          const std::string piece = (k > 0 ? ", " : "") + (*names)[k];
+          // A fixed-form line holds 72 columns, the "," that goes on in the next one included.
+          if (line.size() + piece.size() > 71) {
+            added.push_back(line + ",");
+            line = "     $ " + (*names)[k];
+          } else {
+            line += piece;
+          }
+        }
+        if (!names->empty()) added.push_back(line);
+      }
+    }
+    for (size_t k = 0; k < routine.lines.size(); ++k) {
+      if (k == routine.executable)
+        for (const std::string& line : added) text += line + "\n";
+      text += routine.lines[k] + "\n";
+    }
+  }
+  // gfortran prints each message's line of source, read again from the start of the file for
+  // every message: without it the check takes seconds rather than minutes.
+  const std::string file = preprocessed ? "library.F" : "library.f";
+  WriteBytes(work / file, text);
+  const ProgramResult compiled = RunProgram(
+      "/bin/sh", {"-c", "gfortran -fsyntax-only -fallow-argument-mismatch -fno-diagnostics-show-caret " + file + " 2>&1"},
+      work.Path());
+  library.compilerOutput = compiled.out;
+  std::istringstream messages(compiled.out);
+  for (std::string line; std::getline(messages, line);) {
+    library.writtenConstants += line.find("with INTENT(IN) in variable definition context") != std::string::npos;
+    library.constantsPassedToVar += line.find("Non-variable expression in variable definition context") != std::string::npos;
+    library.errors += line.find("Error:") != std::string::npos;
+  }
+  std::cout << root << ": " << library.routines << " routines, " << library.intentIn << " arguments INTENT(IN), "
+            << library.intentInOut << " INTENT(INOUT); const arguments written: " << library.writtenConstants
+            << ", constants passed to var arguments: " << library.constantsPassedToVar << "\n";
+  return library;
+}
+
+// How the API unit of a run over the patterns passes each parameter.
+std::map<std::string, std::vector<std::string>> ApiUnitKinds(const std::string& root, const std::vector<std::string>& patterns) {
+  TempFolder work;
+  ConvertCopy(root, patterns, work);
+  return ParameterKinds(ReadBytes(work / "lapack_api.pas"));
+}
+
+// The lines of the compiler's output that hold the text, the first of them.
+std::string MessagesWith(const std::string& output, const std::string& text) {
+  std::istringstream lines(output);
+  std::string found;
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line) && count < 30;)
+    if (line.find(text) != std::string::npos) found += line + "\n", ++count;
+  return found;
+}
+
+void ExpectNoWrittenConstant(const WholeLibrary& library, size_t leastRoutines, size_t leastInputs) {
+  EXPECT_EQ(library.writtenConstants, 0u) << MessagesWith(library.compilerOutput, "INTENT(IN) in variable definition");
+  EXPECT_EQ(library.errors, 0u) << MessagesWith(library.compilerOutput, "Error:");
+  EXPECT_GE(library.routines, leastRoutines);
+  EXPECT_GE(library.intentIn, leastInputs);
 }
 
 TEST(CompilerCheck, FindsWhatDiffersFromTheCompilersView) {
@@ -250,6 +499,19 @@ TEST(CompilerCheck, FindsWhatDiffersFromTheCompilersView) {
       "    Formal arglist: iseed f name\n";
   const auto view = ReadCompilerView(dump);
   ASSERT_EQ(view.count("SEEDX"), 1u);
+  // A dummy procedure that the routine only hands on is a procedure all the same.
+  const auto handedOn = ReadCompilerView(
+      "procedure name = passx\n"
+      "  symtree: 'f'           || symbol: 'f'            \n"
+      "    type spec : (REAL 8)\n"
+      "    attributes: (PROCEDURE  EXTERNAL DUMMY FUNCTION ARRAY-OUTER-DEPENDENCY)\n"
+      "  symtree: 'passx'       || symbol: 'passx'        \n"
+      "    type spec : (UNKNOWN 0)\n"
+      "    attributes: (PROCEDURE  SUBROUTINE)\n"
+      "    Formal arglist: f\n");
+  ASSERT_EQ(handedOn.count("PASSX"), 1u);
+  ASSERT_EQ(handedOn.at("PASSX").parameters.size(), 1u);
+  EXPECT_TRUE(handedOn.at("PASSX").parameters[0].byValue);
   const std::string right =
       "procedure _SEEDX(var ISEED:aryinteger;F:pointer;var NAME:char6;l__NAME:NativeInt);cdecl; external 'lapacklib' "
       "name 'seedx_';\r\n";
@@ -303,6 +565,62 @@ TEST(CompilerCheck, ModernLapackConstArgumentsTakeIntentIn) {
                               "/SRC/la_xisnan.F90'";
   ExpectConstArgumentsAreIntentIn(corpus, {"BLAS/SRC/*.f", "BLAS/SRC/*.f90", "SRC/*.f", "SRC/*.f90", "INSTALL/*.f"},
                                   modules, 15000);
+}
+
+TEST(CompilerCheck, IntrinsicProceduresAreGfortrans) {
+  // A name the unit takes for an intrinsic and gfortran does not would be a routine of the
+  // library that changes nothing.
+  TempFolder work;
+  std::string source = "      SUBROUTINE T\n";
+  for (std::string_view name : IntrinsicProcedureNames()) source += "      INTRINSIC " + std::string(name) + "\n";
+  source += "      END\n";
+  WriteBytes(work / "intrinsics.f", source);
+  const ProgramResult compiled = RunProgram(
+      "/bin/sh", {"-c", "gfortran -fsyntax-only -fmax-errors=0 -fno-diagnostics-show-caret intrinsics.f 2>&1"}, work.Path());
+  EXPECT_EQ(compiled.out, "");
+  EXPECT_EQ(compiled.exitStatus, 0);
+}
+
+TEST(CompilerCheck, FixtureLibraryWholeTakesTheUnitsIntents) {
+  ExpectNoWrittenConstant(CheckWholeLibrary(kFixtures, ApiUnitKinds(kFixtures, {"*.f"}), {"*.f"}), 25, 60);
+}
+
+TEST(CompilerCheck, LapackWholeTakesTheUnitsIntents) {
+  if (!std::filesystem::is_directory(kCorpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << kCorpus << " (the shared corpus is not beside this checkout)";
+  const std::vector<std::string> patterns = {"BLAS/SRC/*.f", "SRC/*.f", "INSTALL/*.f"};
+  ExpectNoWrittenConstant(CheckWholeLibrary(kCorpus, ApiUnitKinds(kCorpus, patterns), patterns), 1500, 9000);
+}
+
+TEST(CompilerCheck, ModernLapackWholeTakesTheUnitsIntents) {
+  const std::string corpus = (std::filesystem::path(kCorpus).parent_path() / "lapack-3.12").string();
+  if (!std::filesystem::is_directory(corpus + "/SRC"))
+    GTEST_SKIP() << "no LAPACK tree at " << corpus << " (the shared corpus is not beside this checkout)";
+  // The free-form routines are part of the run (the fixed-form ones call them), not of the file.
+  ExpectNoWrittenConstant(
+      CheckWholeLibrary(corpus,
+                        ApiUnitKinds(corpus, {"BLAS/SRC/*.f", "BLAS/SRC/*.f90", "SRC/*.f", "SRC/*.f90", "INSTALL/*.f"}),
+                        {"BLAS/SRC/*.f", "SRC/*.f", "INSTALL/*.f"}),
+      2000, 14000);
+}
+
+TEST(CompilerCheck, WholeLibraryCheckCountsWhatTheCompilerReports) {
+  // Kinds that are wrong on purpose: USEX's N as const, though SETX writes what it is handed;
+  // LITX hands SETX a constant.
+  TempFolder source;
+  WriteBytes(source / "setx.f", "*     SETX sets K.\n      SUBROUTINE SETX( K, J )\n      INTEGER K, J\n      K = J\n      END\n");
+  WriteBytes(source / "usex.f",
+             "      SUBROUTINE USEX( N )\n      INTEGER N\n      EXTERNAL SETX\n      CALL SETX( N, 1 )\n"
+             "      END\n      SUBROUTINE USEX( N )\n      END\n");
+  WriteBytes(source / "litx.f", "      SUBROUTINE LITX\n      CALL SETX( 3, 1 )\n      END\n");
+  const WholeLibrary library =
+      CheckWholeLibrary(source.Path(), {{"SETX", {"var", "const"}}, {"USEX", {"const"}}, {"LITX", {}}}, {"*.f"});
+  EXPECT_EQ(library.routines, 3u);
+  EXPECT_EQ(library.intentIn, 2u);
+  EXPECT_EQ(library.intentInOut, 1u);
+  EXPECT_EQ(library.writtenConstants, 1u) << library.compilerOutput;
+  EXPECT_EQ(library.constantsPassedToVar, 1u) << library.compilerOutput;
+  EXPECT_EQ(library.errors, 0u) << library.compilerOutput;
 }
 
 TEST(CompilerCheck, LapackDeclarationsMatchTheCompiler) {

@@ -116,7 +116,9 @@ std::map<std::string, CompilerRoutine> ReadCompilerView(const std::string& dump)
         symbol.kind = parts[1];
       }
     } else if (line.find("attributes: (") != std::string::npos) {
-      symbol.procedure = line.find("DUMMY-PROC") != std::string::npos;
+      // A dummy procedure that its routine only hands on has no DUMMY-PROC: PROCEDURE and DUMMY.
+      symbol.procedure = line.find("DUMMY-PROC") != std::string::npos ||
+                         (line.find("(PROCEDURE ") != std::string::npos && line.find(" DUMMY") != std::string::npos);
     } else if (line.find("Array spec:(") != std::string::npos) {
       symbol.rank = std::stoi(line.substr(line.find("Array spec:(") + 12));
     } else if (line.find("Formal arglist:") != std::string::npos) {

@@ -372,8 +372,9 @@ TEST(GnuTarget, LapackTreeBuildsAndSolves) {
                   "converted_api.pas", "lapack/BLAS/SRC/*.f", "lapack/SRC/*.f", "lapack/INSTALL/*.f"},
                  folder.Path());
   ASSERT_EQ(converted.exitStatus, 0) << converted.err;
-  // LAPACK 3.1 documents 88 arguments of 59 routines as inputs that the routines write into.
-  EXPECT_EQ(AssignedInputLines(converted.err), 88u) << converted.err.substr(0, 4000);
+  // LAPACK 3.1 documents 88 arguments as inputs that their routines write into, and 67 as
+  // inputs that their routines hand to a routine that may change them.
+  EXPECT_EQ(AssignedInputLines(converted.err), 88u + 67u) << converted.err.substr(0, 4000);
 
   // Each folder into its own objects; every file must compile.
   for (const std::string part : {"BLAS/SRC", "SRC", "INSTALL"}) {

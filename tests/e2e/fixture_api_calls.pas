@@ -1,5 +1,5 @@
-{ Calls the documented fixture routines through the API unit, as a Pascal programmer writes
-  the calls: literals for inputs, dynamic and open arrays, functions, out parameters. }
+{ Calls the fixture routines through the API unit, as a Pascal programmer writes the calls:
+  literals for inputs, dynamic and open arrays, functions, out parameters. }
 program fixture_api_calls;
 {$mode delphi}
 uses
@@ -12,13 +12,19 @@ var
   x, empty: array of double;
   w: array[0..2] of double;
   names: array of char3;
-  total, y: double;
+  total, y, a, b, root: double;
   info, code, n: integer;
 
 { The Fortran side calls it with its arguments by address. }
 function Square(var i: integer): double; cdecl;
 begin
   Square := i * i;
+end;
+
+{ The caller's function for ZEROX: x^3 - 2, which is 0 at the cube root of 2. }
+function CubeLessTwo(var x: double): double; cdecl;
+begin
+  CubeLessTwo := x * x * x - 2;
 end;
 
 begin
@@ -56,6 +62,17 @@ begin
 
   n := 4;
   Check(Near(CBSUMX(@Square, n), 1 + 4 + 9 + 16), 'CBSUMX callback');
+
+  { A library whose comments say nothing of its arguments: the tolerance and the number of
+    halvings pass as literals; the ends of the interval, which the solver hands to the
+    caller's function, as variables. }
+  a := 1; b := 2;
+  ZEROX(@CubeLessTwo, a, b, 1e-13, 100, root, info);
+  Check((info = 0) and (abs(root - 1.2599210498948732) < 1e-12), 'ZEROX root');
+  ZEROX(@CubeLessTwo, a, b, 0.0, 100, root, info);
+  Check(info = -1, 'ZEROX tolerance refused');
+  ZEROX(@CubeLessTwo, a, b, 1e-13, 3, root, info);
+  Check(info = 2, 'ZEROX out of halvings');
 
   Finish;
 end.

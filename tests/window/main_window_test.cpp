@@ -345,9 +345,11 @@ TEST_F(WindowRun, NamesTheRoutinesLeftOutOfTheUnit) {
             std::string::npos);
 }
 
-TEST_F(WindowRun, NamesTheDocumentedInputsTheRoutinesAssign) {
+TEST_F(WindowRun, NamesTheDocumentedInputsTheRoutinesAssignOrHandOn) {
   folder.Write("fortran/vsum.f", "      SUBROUTINE VSUM(N, S)\n*  N  (input) INTEGER\n      INTEGER N\n"
                                  "      DOUBLE PRECISION S\n      N = 0\n      END\n");
+  folder.Write("fortran/vtotal.f", "      SUBROUTINE VTOTAL(N, S)\n*  N  (input) INTEGER\n      INTEGER N\n"
+                                   "      DOUBLE PRECISION S\n      CALL VSUM(N, S)\n      END\n");
   TFbrimtal_F form(boxes);
   form.MmSrcs->setPlainText(Pattern(folder));
   form.GO->click();
@@ -357,9 +359,10 @@ TEST_F(WindowRun, NamesTheDocumentedInputsTheRoutinesAssign) {
   EXPECT_TRUE(boxes.errors.empty());
   EXPECT_EQ(boxes.messages,
             (std::vector<QString>{QString::fromStdString(
-                "Entr\u00e9es document\u00e9es que leur routine affecte, pass\u00e9es en var dans " + folder / "lapack_api.pas" +
-                " :\nVSUM : N (" + folder / "fortran/vsum.f)")}));
-  EXPECT_NE(testing::ReadBytes(folder / "lapack_api.pas").find("procedure VSUM(var N: integer; var S: double);"),
+                "Entr\u00e9es document\u00e9es que leur routine affecte, ou transmet \u00e0 une routine qui peut les "
+                "modifier, pass\u00e9es en var dans " + folder / "lapack_api.pas" + " :\nVSUM : N (" + folder / "fortran/vsum.f)\n"
+                "VTOTAL : N, transmis \u00e0 VSUM (" + folder / "fortran/vtotal.f)")}));
+  EXPECT_NE(testing::ReadBytes(folder / "lapack_api.pas").find("procedure VSUM(var N: integer; const S: double);"),
             std::string::npos);
 }
 

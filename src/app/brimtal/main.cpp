@@ -158,9 +158,10 @@ void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host
       const brimtal::PascalApiUnit api = brimtal::BuildPascalApiUnit(
           parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty());
       for (const brimtal::PascalApiUnit::AssignedInput& input : api.assignedInputs)
-        host.PrintLine(input.routine + " : " + input.argument +
-                       " document\xC3\xA9 en entr\xC3\xA9" "e mais affect\xC3\xA9 par la routine, pass\xC3\xA9 en var (" +
-                       input.fullPath + ")");
+        host.PrintLine(input.routine + " : " + input.argument + " document\xC3\xA9 en entr\xC3\xA9" "e mais " +
+                       (input.passedTo.empty() ? std::string("affect\xC3\xA9 par la routine")
+                                               : "transmis \xC3\xA0 " + input.passedTo + " qui peut le modifier") +
+                       ", pass\xC3\xA9 en var (" + input.fullPath + ")");
       brimtal::WritePascalUnit(api.unit, options.apiUnitPath);
     }
   }

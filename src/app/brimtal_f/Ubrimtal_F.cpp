@@ -247,10 +247,13 @@ void TFbrimtal_F::BtUniteClick() {
     boxes_.ShowMessage(this, text);
   }
   if (!api.assignedInputs.empty()) {
-    QString text = QStringLiteral("Entr\u00e9es document\u00e9es que leur routine affecte, pass\u00e9es en var dans ") +
+    QString text = QStringLiteral("Entr\u00e9es document\u00e9es que leur routine affecte, ou transmet \u00e0 une routine "
+                                  "qui peut les modifier, pass\u00e9es en var dans ") +
                    QFile::decodeName(QByteArray::fromStdString(apiPath)) + QStringLiteral(" :");
     for (const PascalApiUnit::AssignedInput& input : api.assignedInputs)
-      text += "\n" + DecodeCp1252(input.routine + " : " + input.argument + " (" + input.fullPath + ")");
+      text += "\n" + DecodeCp1252(input.routine + " : " + input.argument +
+                                  (input.passedTo.empty() ? "" : ", transmis \xE0 " + input.passedTo) + " (" +
+                                  input.fullPath + ")");
     boxes_.ShowMessage(this, text);
   }
 }

@@ -101,7 +101,7 @@ std::string CleanedText(std::string_view text) {
   cleaned.reserve(text.size());
   bool blank = false;
   for (size_t i = 0; i < text.size();) {
-    if (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>") {
+    if (text[i] == '<' && (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>")) {
       i += text[i + 1] == '/' ? size_t{4} : size_t{3};
       blank = true;
       continue;
@@ -128,6 +128,15 @@ std::string CleanedText(std::string_view text) {
   return cleaned;
 }
 
+// The word at the front of the text in any case, as a word: nothing but a blank, "(" or the
+// end may follow it.
+bool TakeWord(std::string_view& text, std::string_view word) {
+  if (text.size() < word.size() || !SameTextAscii(text.substr(0, word.size()), word)) return false;
+  if (text.size() > word.size() && IsNameCharAnyCase(text[word.size()])) return false;
+  text = TrimLeftView(text.substr(word.size()));
+  return true;
+}
+
 }  // namespace
 
 bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
@@ -145,6 +154,30 @@ bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
 }
 
 void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
+  // Most lines of a routine's documentation say nothing that the reading keeps: outside a brief,
+  // a Purpose paragraph, a BLAS section and a dimension, only a command, a heading, or a name
+  // followed by "-", ",", "(" or the word "is" can. Those lines are passed over at once.
+  if (!briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
+      (purpose_ == Purpose::Before || purpose_ == Purpose::Done)) {
+    size_t at = 0;
+    while (at + 8 <= body.size() && std::memcmp(body.data() + at, "        ", 8) == 0) at += 8;
+    while (at < body.size() && IsBlank(body[at])) ++at;
+    if (at == body.size()) return;
+    const char first = body[at];
+    if (first != '\\' && !IsLetter(first)) return;
+    const std::string_view rest = body.substr(at);
+    // Of the commands, only these say something here.
+    if (first == '\\' && !BeginsWith(rest, "\\brief") && !BeginsWith(rest, "\\param") && !BeginsWith(rest, "\\par"))
+      return;
+    if (first != '\\' && !(purpose_ == Purpose::Before && (BeginsWith(rest, "Purpose") || BeginsWith(rest, "PURPOSE")))) {
+      size_t end = at + 1;
+      while (end < body.size() && IsNameCharAnyCase(body[end])) ++end;
+      while (end < body.size() && IsBlank(body[end])) ++end;
+      const char next = end < body.size() ? body[end] : 0;
+      std::string_view is = body.substr(end);
+      if (next != ',' && next != '(' && next != '-' && !(IsBlank(body[end - 1]) && TakeWord(is, "is"))) return;
+    }
+  }
   const size_t indentation = Indentation(body);
   size_t end = body.size();
   while (end > indentation && IsWhite(body[end - 1])) --end;
@@ -284,14 +317,6 @@ void DocumentationReader::CloseBlasSection() {
 
 namespace {
 
-// The word at the front of the text in any case, as a word: nothing but a blank, "(" or the
-// end may follow it.
-bool TakeWord(std::string_view& text, std::string_view word) {
-  if (text.size() < word.size() || !SameTextAscii(text.substr(0, word.size()), word)) return false;
-  if (text.size() > word.size() && IsNameCharAnyCase(text[word.size()])) return false;
-  text = TrimLeftView(text.substr(word.size()));
-  return true;
-}
 
 // Where the word stands in the text as a word of its own (any case), or npos.
 size_t FindWord(std::string_view text, std::string_view word) {

@@ -15,8 +15,31 @@ std::string_view TakeName(std::string_view text) {
   return text.substr(0, length);
 }
 
-// The text after the bracket that opens it, or npos when the bracket is not closed.
-size_t AfterBracket(std::string_view text) {
+std::string_view SkipBlanks(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return text.substr(at);
+}
+
+constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "PARAMETER",   "DIMENSION",
+                                                    "SAVE",     "DATA",      "COMMON",      "EQUIVALENCE",
+                                                    "IMPLICIT", "INCLUDE"};
+
+}  // namespace
+
+std::string_view LeadingName(std::string_view text) {
+  if (text.empty() || text[0] < 'A' || text[0] > 'Z') return std::string_view();
+  size_t length = 1;
+  while (length < text.size() && IsNameChar(text[length])) ++length;
+  return text.substr(0, length);
+}
+
+bool BeginsWithWord(std::string_view text, std::string_view word) {
+  if (!BeginsWith(text, word)) return false;
+  return text.size() == word.size() || !IsNameChar(text[word.size()]);
+}
+
+size_t PastBracket(std::string_view text) {
   int depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '(') ++depth;
@@ -25,11 +48,41 @@ size_t AfterBracket(std::string_view text) {
   return std::string_view::npos;
 }
 
-constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "PARAMETER",   "DIMENSION",
-                                                    "SAVE",     "DATA",      "COMMON",      "EQUIVALENCE",
-                                                    "IMPLICIT", "INCLUDE"};
+size_t AssignmentEquals(std::string_view text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != '=' || depth != 0) continue;
+    const char before = i > 0 ? text[i - 1] : ' ';
+    const char after = i + 1 < text.size() ? text[i + 1] : ' ';
+    if (before == '=' || before == '/' || before == '<' || before == '>' || after == '=' || after == '>') return std::string_view::npos;
+    return i;
+  }
+  return std::string_view::npos;
+}
 
-}  // namespace
+std::string_view ReferencedName(std::string_view reference) {
+  reference = TrimView(reference);
+  const std::string_view name = LeadingName(reference);
+  if (name.empty()) return name;
+  std::string_view rest = SkipBlanks(reference.substr(name.size()));
+  while (!rest.empty()) {
+    if (rest[0] == '(') {
+      const size_t past = PastBracket(rest);
+      if (past == std::string_view::npos) return std::string_view();
+      rest = SkipBlanks(rest.substr(past));
+    } else if (rest[0] == '%') {
+      const std::string_view component = LeadingName(SkipBlanks(rest.substr(1)));
+      if (component.empty()) return std::string_view();
+      rest = SkipBlanks(SkipBlanks(rest.substr(1)).substr(component.size()));
+    } else {
+      return std::string_view();
+    }
+  }
+  return name;
+}
 
 std::vector<std::string_view> TopLevelPieces(std::string_view text) {
   std::vector<std::string_view> pieces;
@@ -75,7 +128,7 @@ std::string CalledRoutine(std::string_view statement) {
   if (rest.substr(0, 2) == "IF") {
     std::string_view condition = TrimLeftView(rest.substr(2));
     if (condition.empty() || condition[0] != '(') return std::string();
-    const size_t after = AfterBracket(condition);
+    const size_t after = PastBracket(condition);
     if (after == std::string_view::npos) return std::string();
     rest = TrimLeftView(condition.substr(after));
   }

@@ -14,6 +14,41 @@ namespace brimtal {
 // The pieces of a text between the commas that stand outside brackets.
 std::vector<std::string_view> TopLevelPieces(std::string_view text);
 
+// The same pieces handed to the visitor one by one, with their number from 0; it returns false
+// to stop.
+template <typename Visitor>
+void ForEachTopLevelPiece(std::string_view text, Visitor&& visit) {
+  int depth = 0;
+  size_t start = 0, number = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      if (!visit(text.substr(start, i - start), number++)) return;
+      start = i + 1;
+    }
+  }
+  visit(text.substr(start), number);
+}
+
+// The name at the front of the text (it begins with a letter), or empty.
+std::string_view LeadingName(std::string_view text);
+
+// Whether the text begins with the word followed by a blank, a bracket or nothing.
+bool BeginsWithWord(std::string_view text, std::string_view word);
+
+// Just past the ")" that closes the "(" at the front of the text, or npos.
+size_t PastBracket(std::string_view text);
+
+// The "=" of an assignment standing outside brackets, or npos: none stands there, or the first
+// one is part of "==", "/=", "<=", ">=" or "=>".
+size_t AssignmentEquals(std::string_view text);
+
+// The name a variable reference stands for: "A", "A(I,J)", "C(1:3)", "A(I)(2:3)", "X%RE";
+// empty for anything else ("N + 1", "(N)", "2").
+std::string_view ReferencedName(std::string_view reference);
+
 // The statement without a leading label ("10 CALL P" gives "CALL P").
 std::string_view WithoutLabel(std::string_view statement);
 

@@ -14,8 +14,12 @@ namespace brimtal {
 
 namespace {
 
-// The offset of the first LF of the text, or its length when it holds none. Lines are short:
-// sixteen bytes at a time in place, rather than a call for each line.
+// Whether a line that begins with the character is read: neither empty nor a comment line.
+bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
+
+}  // namespace
+
+// Lines are short: sixteen bytes at a time in place, rather than a call for each line.
 size_t LineLength(const char* text, size_t available) {
   size_t at = 0;
 #if defined(__SSE2__)
@@ -30,11 +34,6 @@ size_t LineLength(const char* text, size_t available) {
     if (text[at] == '\n') return at;
   return available;
 }
-
-// Whether a line that begins with the character is read: neither empty nor a comment line.
-bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
-
-}  // namespace
 
 // From a line start, the start of the first line that is read, or npos when every line left
 // is empty or a comment. Runs of comment lines are long (a routine's documentation): their

@@ -33,6 +33,9 @@ inline bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || 
 // Columns 73 and beyond of a fixed-form line held card sequence numbers: they are not read.
 inline constexpr size_t kLastStatementColumn = 72;
 
+// The offset of the first LF of the text, or its length when it holds none.
+size_t LineLength(const char* text, size_t available);
+
 // Fixed form: a non-blank character in column 6 continues a statement, "C", "*" or "!" in
 // column 1 makes a comment line, columns past 72 are not read.
 // Free form: "!" starts a comment anywhere outside quotes, a line ending with "&" goes on in

@@ -4,6 +4,7 @@
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/argument_intents.h"
+#include "converter/fortran/argument_uses.h"
 #include "converter/fortran/called_routines.h"
 #include "converter/pascal/api_call_safety.h"
 #include "converter/pascal/output_target.h"
@@ -245,11 +246,13 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   }
   for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
   for (const ApiParameter& api : parameters) used.push_back(api.element);
+  // Most names differ in length from every other: the lengths are compared first.
+  const auto same = [](std::string_view a, std::string_view b) { return a.size() == b.size() && SameTextAscii(a, b); };
   const auto hides = [&](std::string_view name, size_t self) {
     for (std::string_view word : used)
-      if (SameTextAscii(name, word)) return true;
+      if (same(name, word)) return true;
     for (size_t i = 0; i < parameters.size(); ++i)
-      if (i != self && SameTextAscii(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
+      if (i != self && same(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
     return false;
   };
   for (size_t i = 0; i < parameters.size(); ++i) {
@@ -361,61 +364,83 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement) {
-  // One walk over the lines: the comment lines for the documentation, the others for a quick
-  // look at what the statements may assign.
+  // The documentation stands before the executable statements: the lines are walked up to the
+  // first of them.
   DocumentationReader reader(routine.routineName);
-  AssignmentLook look(args);
+  SpecificationPartLook look;
   CallLook calls(args);
-  for (size_t position = 0; position < text.size();) {
-    const size_t end = text.find('\n', position);
-    const std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
-    position = end == std::string_view::npos ? text.size() : end + 1;
+  size_t header = std::string_view::npos;  // where the first statement's line begins
+  size_t position = 0;
+  while (position < text.size()) {
+    const size_t length = LineLength(text.data() + position, text.size() - position);
+    const std::string_view line = text.substr(position, length);
+    const size_t start = position;
+    position += length + 1;
     std::string_view body;
     bool doxygen = false;
     const LineKind kind = KindOfLine(line, form, body, doxygen);
     if (kind == LineKind::Blank) continue;
     if (kind == LineKind::Comment) {
-      // The documentation stands before the executable statements.
-      if (!look.PastSpecifications()) reader.CommentLine(body, doxygen);
+      reader.CommentLine(body, doxygen);
       continue;
     }
+    if (header == std::string_view::npos) header = start;
     reader.StatementLine();
     look.StatementLine(line, form);
     calls.StatementLine(line, form);
+    if (look.PastSpecifications()) break;
+  }
+  // The rest of the statements, for the routines they may call.
+  while (position < text.size()) {
+    const size_t length = LineLength(text.data() + position, text.size() - position);
+    const std::string_view line = text.substr(position, length);
+    position += length + 1;
+    std::string_view body;
+    bool doxygen = false;
+    if (KindOfLine(line, form, body, doxygen) == LineKind::Statement) calls.StatementLine(line, form);
   }
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;
 
   std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
-  bool mayAssignInput = false;
   for (size_t i = 0; i < args.Count(); ++i) {
     const auto found = documentation.intents.find(args[i].key);
-    if (found == documentation.intents.end() || args[i].key == kResultKey) continue;
-    documented[i] = found->second;
-    mayAssignInput |= found->second == ArgIntent::In && look.MayAssign(i);
+    if (found != documentation.intents.end() && args[i].key != kResultKey) documented[i] = found->second;
   }
-  // The statements are read only where the quick look cannot tell.
-  StatementIntents statements;
-  if (mayAssignInput || look.MayDeclareIntent() || readEveryStatement) {
-    statements = ReadStatementIntents(text, form, args);
-  } else {
-    statements.declared.assign(args.Count(), ArgIntent::Unknown);
-    statements.assigned.assign(args.Count(), false);
+  // The statements from the header on: the comment lines before it are read already.
+  ArgumentUses uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
+                                       documented, readEveryStatement);
+  RoutineReading& reading = routine.reading;
+  reading.arguments.assign(args.Count(), ArgumentReading());
+  for (size_t i = 0; i < args.Count(); ++i) {
+    ArgumentReading& argument = reading.arguments[i];
+    argument.name = args[i].key;
+    argument.procedure = args[i].arg.IsProcedure;
+    argument.declared = uses.declared[i];
+    argument.documented = documented[i];
+    argument.assigned = uses.assigned[i];
+    argument.toDummyProcedure = uses.toDummyProcedure[i];
+    // What the routine's own text says, until the run settles it.
+    if (i < routine.parameters.size())
+      routine.parameters[i].intent = argument.declared != ArgIntent::Unknown ? argument.declared : argument.documented;
   }
-  for (size_t i = 0; i < args.Count() && i < routine.parameters.size(); ++i) {
-    UnitRoutine::Parameter& parameter = routine.parameters[i];
-    ArgIntent intent = statements.declared[i];
-    if (intent == ArgIntent::Unknown) {
-      intent = documented[i];
-      // The documentation is wrong there: the routine writes into the input.
-      if (intent == ArgIntent::In && statements.assigned[i]) {
-        intent = ArgIntent::InOut;
-        parameter.assignedInput = true;
-      }
-    }
-    parameter.intent = intent;
-  }
+  reading.passings = std::move(uses.passings);
   NoteCallSafetyFacts(args, documentation, calls.Finish(), routine);
+}
+
+void SettleApiIntents(std::vector<UnitRoutine>& routines) {
+  std::vector<RunRoutine> run;
+  run.reserve(routines.size());
+  for (const UnitRoutine& routine : routines) run.push_back({routine.routineName, routine.isFunction, &routine.reading});
+  const std::vector<std::vector<SettledArgument>> settled = SettleInputs(run);
+  for (size_t r = 0; r < routines.size(); ++r) {
+    std::vector<UnitRoutine::Parameter>& parameters = routines[r].parameters;
+    for (size_t i = 0; i < parameters.size() && i < settled[r].size(); ++i) {
+      parameters[i].intent = settled[r][i].intent;
+      parameters[i].assignedInput = settled[r][i].assignedInput;
+      parameters[i].inputPassedTo = settled[r][i].passedTo;
+    }
+  }
 }
 
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
@@ -433,8 +458,9 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
       const UnitRoutine& routine = (*parts.routines)[index];
       BuildRoutine(routine, parts, rawUnitName, returningXerbla && reachesXerbla[index], state);
       for (size_t i = routine.isFunction ? 1 : 0; i < routine.parameters.size(); ++i)
-        if (routine.parameters[i].assignedInput)
-          api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath});
+        if (routine.parameters[i].assignedInput || !routine.parameters[i].inputPassedTo.empty())
+          api.assignedInputs.push_back({routine.routineName, routine.parameters[i].name, routine.fullPath,
+                                        routine.parameters[i].inputPassedTo});
     }
   }
 

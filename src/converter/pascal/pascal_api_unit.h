@@ -15,18 +15,23 @@ namespace brimtal {
 class ArgTable;
 
 // Reads, from the routine's text (its file less the export block), what the API unit needs
-// besides its parameters: each argument's intent (an INTENT attribute; else its
-// documentation, an input that the routine gives a value to becoming in and out) and the
-// routine's purpose. A quick look at its lines spares most routines the reading of their
-// statements; readEveryStatement reads them all the same (for tests: both ways must agree).
+// besides its parameters: its purpose, and what its text says of each argument (an INTENT
+// attribute, its documentation, the statements that give it a value or hand it on).
+// readEveryStatement: see ReadArgumentUses (for tests: both ways must agree).
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement = false);
 
+// Once every routine of the run is read: each argument's intent (see SettleInputs), and the
+// documented inputs that are none.
+void SettleApiIntents(std::vector<UnitRoutine>& routines);
+
 struct PascalApiUnit {
   PascalUnit unit;  // its text (leftOut stays empty: the raw unit's routines are its own)
-  // A documented input that its routine gives a value to, declared var.
+  // A documented input that its routine gives a value to, or hands to a routine of the run
+  // that may change it (named in passedTo), declared var.
   struct AssignedInput {
     std::string routine, argument, fullPath;
+    std::string passedTo;
   };
   std::vector<AssignedInput> assignedInputs;
 };

@@ -11,6 +11,7 @@
 #include "converter/fortran/argument_intents.h"
 #include "converter/fortran/array_extents.h"
 #include "converter/fortran/called_routines.h"
+#include "converter/fortran/run_inputs.h"
 #include "converter/pascal/output_target.h"
 
 namespace brimtal {
@@ -28,10 +29,11 @@ struct UnitRoutine {
     bool procedure = false;
     bool assumedLength = false;   // CHARACTER*(*)
     std::string elementLength;    // of a CHARACTER array or procedure, as the raw wrapper passes it: "8"
-    ArgIntent intent = ArgIntent::Unknown;
+    ArgIntent intent = ArgIntent::Unknown;  // once every routine of the run is read (SettleApiIntents)
     bool assignedInput = false;   // documented as an input, given a value by the routine
     std::string fortranName;      // as the routine's header writes it
     ArrayLength length;           // of an array argument, when its routine's text gives it
+    std::string inputPassedTo;    // documented as an input, handed to this routine of the run, which may change it
   };
   std::string entryName;  // "DSCAL", "FUNC_DNRM2"
   std::string routineName;  // "DSCAL", "DNRM2"
@@ -40,6 +42,7 @@ struct UnitRoutine {
   std::string fullPath;
   std::vector<Parameter> parameters;
   CalledRoutines calls;  // what it may call, for the API unit
+  RoutineReading reading;  // what its own text says of its arguments, for the API unit
   size_t interfaceBegin = 0, interfaceEnd = 0;
   size_t implementationBegin = 0, implementationEnd = 0;
 };

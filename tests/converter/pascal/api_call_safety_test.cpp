@@ -234,7 +234,7 @@ TEST(ApiCallSafety, WithoutTheReturningXerblaNothingLooksAtIt) {
   ExpectPieces(text, {"XERBLA_TAKE", "xerbla_take_", "__CheckXerbla", "__TakeXerblaRecord", "__TXerblaName"}, false);
   // The floating-point state is the caller's again after every call all the same, and when
   // the call raises, before the exception goes on.
-  ExpectPieces(text, {"  __MaskFloatingPoint(__FloatingPoint);\r\n  try\r\n    lapack.DIRECT(N);\r\n"
+  ExpectPieces(text, {"  __MaskFloatingPoint(__FloatingPoint);\r\n  try\r\n    lapack.DIRECT(_N);\r\n"
                       "  except\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n    raise;\r\n  end;\r\n"
                       "  __RestoreFloatingPoint(__FloatingPoint);\r\nend;\r\n"});
 }

@@ -367,11 +367,64 @@ TEST(PascalApiUnit, IntentsMakeConstOutOrVar) {
   const PascalApiUnit api = run.Build();
   EXPECT_EQ(Heading(api, "PASSX"),
             "procedure PASSX(const TYPE_: integer; var S: char4; var T: double; out C: TDoubleComplex; "
-            "var W: array of double; var K: integer; var L: integer; out M: integer; const N: integer);");
+            "var W: array of double; var K: integer; const L: integer; out M: integer; const N: integer);");
   ASSERT_EQ(api.assignedInputs.size(), 1u);
   EXPECT_EQ(api.assignedInputs[0].routine, "PASSX");
   EXPECT_EQ(api.assignedInputs[0].argument, "K");
   EXPECT_EQ(api.assignedInputs[0].fullPath, "src/passx.f");
+  EXPECT_EQ(api.assignedInputs[0].passedTo, "");
+}
+
+// A library whose comments say nothing of its arguments (tests/e2e/fixtures): a solver that
+// hands the ends of its interval to the caller's function, helpers that hand its tolerance
+// and its number of halvings on to each other, two routines that call each other.
+TEST(PascalApiUnit, InputsOfALibraryThatDocumentsNone) {
+  const std::string fixtures = std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e/fixtures/";
+  ApiRun run;
+  for (const char* name : {"zerox.f", "zchkx.f", "zhalvx.f", "zstepx.f"})
+    run.store.files[std::string("src/") + name] = testing::ReadBytes(fixtures + name);
+  const PascalApiUnit api = run.Build();
+  EXPECT_TRUE(api.assignedInputs.empty());
+  EXPECT_EQ(Heading(api, "ZEROX"),
+            "procedure ZEROX(F: pointer; var A: double; var B: double; const TOL: double; const MAXIT: integer; "
+            "var X: double; var INFO: integer);");
+  EXPECT_EQ(Heading(api, "ZCHKX"), "procedure ZCHKX(const TOL: double; const MAXIT: integer; var INFO: integer);");
+  for (const char* name : {"ZHALVX", "ZSTEPX"})
+    EXPECT_EQ(Heading(api, name), std::string("procedure ") + name +
+                                      "(F: pointer; var LO: double; var HI: double; var FLO: double; const TOL: double; "
+                                      "const LEFT: integer; var X: double; var INFO: integer);");
+  // Without the routine that checks them, the solver hands its tolerance and size to a routine
+  // outside the run, which may change them.
+  run.store.files.erase("src/zchkx.f");
+  EXPECT_EQ(Heading(run.Build(), "ZEROX"),
+            "procedure ZEROX(F: pointer; var A: double; var B: double; var TOL: double; var MAXIT: integer; "
+            "var X: double; var INFO: integer);");
+}
+
+TEST(PascalApiUnit, DocumentedInputHandedToARoutineThatChangesIt) {
+  ApiRun run;
+  run.store.files["src/docx.f"] =
+      "      SUBROUTINE DOCX( K, N, M )\n"
+      "*  K       (input) INTEGER\n"
+      "*  N       (input) INTEGER\n"
+      "*  M       (input) INTEGER\n"
+      "      INTEGER K, N, M\n"
+      "      CALL SETX( K, N )\n"
+      "      CALL OTHERX( M )\n"
+      "      END\n";
+  run.store.files["src/setx.f"] =
+      "      SUBROUTINE SETX( I, J )\n"
+      "      INTEGER I, J\n"
+      "      I = J\n"
+      "      END\n";
+  const PascalApiUnit api = run.Build();
+  // M goes to a routine outside the run: its documentation holds.
+  EXPECT_EQ(Heading(api, "DOCX"), "procedure DOCX(var K: integer; const N: integer; const M: integer);");
+  EXPECT_EQ(Heading(api, "SETX"), "procedure SETX(var I: integer; const J: integer);");
+  ASSERT_EQ(api.assignedInputs.size(), 1u);
+  EXPECT_EQ(api.assignedInputs[0].routine, "DOCX");
+  EXPECT_EQ(api.assignedInputs[0].argument, "K");
+  EXPECT_EQ(api.assignedInputs[0].passedTo, "SETX");
 }
 
 TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
@@ -490,8 +543,9 @@ TEST(PascalApiUnit, PlaceAndTextOfTheUnit) {
   EXPECT_EQ(XmlText("caf\xE9 \xF0\x9F\x98\x80"), "caf\xE9 &#128512;");  // CP1252, then a UTF-8 character
 }
 
-// The quick look over each routine's lines and the reading of all its statements give the same
-// unit, over the fixtures and the LAPACK trees.
+// The walk that looks into the statements where an argument may be set or handed on, and the
+// reading of every statement with the StatementReader, give the same unit, over the fixtures
+// and the LAPACK trees.
 void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::string>& folders) {
   MemorySourceStore store;
   for (const std::string& folder : folders) {
@@ -519,10 +573,10 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.body;
   }
   EXPECT_GT(routines, 20u) << root;
-  EXPECT_TRUE(units[0] == units[1]) << root << ": the quick look and the reading differ";
+  EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
 }
 
-TEST(PascalApiUnit, QuickLookGivesWhatReadingEveryStatementGives) {
+TEST(PascalApiUnit, WalkGivesWhatReadingEveryStatementGives) {
   ExpectSameUnitBothWays(std::string(BRIMTAL_SOURCE_DIR) + "/tests/e2e", {"fixtures"});
   const std::string corpus = std::string(BRIMTAL_SOURCE_DIR) + "/../shared/corpus";
   if (!std::filesystem::is_directory(corpus + "/lapack-3.1/SRC"))

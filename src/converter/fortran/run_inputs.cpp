@@ -1,0 +1,121 @@
+#include "converter/fortran/run_inputs.h"
+
+#include <cstddef>
+#include <unordered_map>
+
+namespace brimtal {
+
+namespace {
+
+enum class State { Input, Candidate, NotInput };
+
+// An argument that stays an input only while the argument it is handed to is one.
+struct Dependent {
+  size_t routine, argument;  // the caller's
+  std::string_view procedure;
+};
+
+}  // namespace
+
+std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines) {
+  // Every argument of the run is a node, numbered routine after routine.
+  std::vector<size_t> first(routines.size() + 1, 0);
+  for (size_t r = 0; r < routines.size(); ++r) first[r + 1] = first[r] + routines[r].reading->arguments.size();
+  std::unordered_map<std::string_view, size_t> byName;
+  for (size_t r = 0; r < routines.size(); ++r) byName.emplace(routines[r].name, r);
+
+  std::vector<State> states(first.back(), State::NotInput);
+  std::vector<bool> documented(first.back(), false);
+  std::vector<std::vector<SettledArgument>> settled(routines.size());
+  for (size_t r = 0; r < routines.size(); ++r) {
+    const RoutineReading& reading = *routines[r].reading;
+    settled[r].resize(reading.arguments.size());
+    for (size_t k = 0; k < reading.arguments.size(); ++k) {
+      const ArgumentReading& argument = reading.arguments[k];
+      SettledArgument& result = settled[r][k];
+      const size_t node = first[r] + k;
+      const bool resultEntry = routines[r].isFunction && k == 0;
+      if (resultEntry || argument.procedure) continue;
+      if (argument.declared != ArgIntent::Unknown) {
+        result.intent = argument.declared;
+        if (argument.declared == ArgIntent::In) states[node] = State::Input;
+        continue;
+      }
+      if (argument.documented != ArgIntent::Unknown && argument.documented != ArgIntent::In) {
+        result.intent = argument.documented;
+        continue;
+      }
+      documented[node] = argument.documented == ArgIntent::In;
+      if (argument.assigned) {
+        result.assignedInput = documented[node];
+        result.intent = documented[node] ? ArgIntent::InOut : ArgIntent::Unknown;
+        continue;
+      }
+      // The caller's procedure may write what it is handed; only the documentation says more.
+      if (argument.toDummyProcedure && !documented[node]) continue;
+      states[node] = State::Candidate;
+    }
+  }
+
+  // A caller's argument depends on the argument it is handed to; one handed to a procedure
+  // outside the run, or to no argument of the routine called, is no input unless documented.
+  std::vector<std::vector<Dependent>> dependents(first.back());
+  std::vector<size_t> pending;
+  const auto drop = [&](size_t r, size_t k, std::string_view procedure) {
+    const size_t node = first[r] + k;
+    if (states[node] != State::Candidate) return;
+    states[node] = State::NotInput;
+    if (documented[node]) settled[r][k].passedTo = std::string(procedure);
+    pending.push_back(node);
+  };
+  for (size_t r = 0; r < routines.size(); ++r) {
+    for (const ArgumentPassing& passing : routines[r].reading->passings) {
+      const size_t node = first[r] + passing.argument;
+      if (passing.argument >= settled[r].size() || states[node] != State::Candidate) continue;
+      const auto callee = byName.find(passing.procedure);
+      if (callee == byName.end()) {
+        if (!documented[node]) drop(r, passing.argument, passing.procedure);
+        continue;
+      }
+      const RunRoutine& called = routines[callee->second];
+      const std::vector<ArgumentReading>& arguments = called.reading->arguments;
+      size_t target = passing.position + (called.isFunction ? 1 : 0);
+      if (!passing.keyword.empty()) {
+        target = arguments.size();
+        for (size_t k = called.isFunction ? 1 : 0; k < arguments.size(); ++k)
+          if (arguments[k].name == passing.keyword) target = k;
+      }
+      if (target >= arguments.size() || arguments[target].procedure) {
+        drop(r, passing.argument, passing.procedure);
+        continue;
+      }
+      const size_t targetNode = first[callee->second] + target;
+      if (states[targetNode] == State::NotInput)
+        drop(r, passing.argument, passing.procedure);
+      else if (states[targetNode] == State::Candidate)
+        dependents[targetNode].push_back({r, passing.argument, called.name});
+    }
+  }
+  // What is no input makes no input of what is handed to it, as far as that goes.
+  for (size_t node = 0; node < states.size(); ++node)
+    if (states[node] == State::NotInput && !dependents[node].empty()) pending.push_back(node);
+  while (!pending.empty()) {
+    const size_t node = pending.back();
+    pending.pop_back();
+    for (const Dependent& dependent : dependents[node])
+      drop(dependent.routine, dependent.argument, dependent.procedure);
+  }
+
+  for (size_t r = 0; r < routines.size(); ++r)
+    for (size_t k = 0; k < settled[r].size(); ++k) {
+      SettledArgument& result = settled[r][k];
+      const size_t node = first[r] + k;
+      if (states[node] == State::Candidate || states[node] == State::Input)
+        result.intent = ArgIntent::In;
+      else if (documented[node] && result.intent == ArgIntent::Unknown)
+        result.intent = ArgIntent::InOut;
+    }
+  return settled;
+}
+
+}  // namespace brimtal

@@ -1,0 +1,55 @@
+// Which arguments of a run's routines are inputs, once every routine is read: an argument
+// that no INTENT and no documentation describes is an input when its routine gives it no
+// value and hands it only to procedures that change nothing of it, which for a routine of the
+// run depends on that routine's own arguments. The answer is the largest set of inputs that
+// holds for every call at once, so that routines which call each other (recursion too) keep
+// the arguments none of them changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/fortran/argument_intents.h"
+#include "converter/fortran/argument_uses.h"
+
+namespace brimtal {
+
+// What a routine's own text says of one of its arguments.
+struct ArgumentReading {
+  std::string name;                           // upper case, as the header writes it
+  ArgIntent declared = ArgIntent::Unknown;    // an INTENT attribute or statement
+  ArgIntent documented = ArgIntent::Unknown;  // its documentation
+  bool procedure = false;
+  bool assigned = false;          // its statements give it a value, whole or in part
+  bool toDummyProcedure = false;  // handed to a procedure that the caller supplies
+};
+
+struct RoutineReading {
+  std::vector<ArgumentReading> arguments;  // by entry of the argument table (a FUNCTION's result first)
+  std::vector<ArgumentPassing> passings;
+};
+
+// A routine of the run, under the name its callers use.
+struct RunRoutine {
+  std::string_view name;
+  bool isFunction = false;  // its first argument is the result, which no caller hands over
+  const RoutineReading* reading = nullptr;
+};
+
+struct SettledArgument {
+  ArgIntent intent = ArgIntent::Unknown;  // In for an input; Unknown for an undescribed one that is not
+  // A documented input that is not one: its routine gives it a value, or hands it to the
+  // routine of the run named here, whose matching argument is no input.
+  bool assignedInput = false;
+  std::string passedTo;
+};
+
+// First that applies: an INTENT attribute; the documentation (an input given a value by its
+// routine, or handed to a routine of the run whose matching argument is no input, is not
+// one); for an argument neither describes, an input when its routine gives it no value and
+// hands it to no dummy procedure, to no procedure outside the run, and only to arguments of
+// the run's routines that are inputs. By routine, then by entry of its argument table.
+std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines);
+
+}  // namespace brimtal

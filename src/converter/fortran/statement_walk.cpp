@@ -1,0 +1,476 @@
+#include "converter/fortran/statement_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "converter/fortran/statement_reader.h"
+#include "support/text_utils.h"
+
+namespace brimtal {
+
+namespace {
+
+// Copies the text upper-cased to the target, which has room for sixteen bytes more: sixteen
+// bytes at a time where the processor allows it, reading on past the text's end as long as
+// the bytes up to the limit can be read.
+void CopyUpper(char* target, std::string_view text, const char* limit) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // A byte is a lower-case letter when c - 'a' is below 26 unsigned: signed after flipping the
+  // top bit.
+  const __m128i a = _mm_set1_epi8('a'), flip = _mm_set1_epi8(static_cast<char>(0x80)),
+                limitLetters = _mm_set1_epi8(static_cast<char>(26 - 128)), difference = _mm_set1_epi8(32);
+  for (; i < text.size() && text.data() + i + 16 <= limit; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i lower = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(block, a), flip), limitLetters);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_sub_epi8(block, _mm_and_si128(lower, difference)));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    target[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  (void)limit;
+}
+
+// Where a line ends, and where its first quote or "!" stands (npos when none), sixteen bytes at
+// a time where the processor allows it.
+struct LineShape {
+  size_t length = 0, quoteOrBang = std::string_view::npos;
+};
+
+LineShape ShapeOf(const char* line, size_t available) {
+  LineShape shape;
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n'), apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'),
+                bang = _mm_set1_epi8('!');
+  for (; at + 16 <= available; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, apostrophe), _mm_cmpeq_epi8(block, quote)), _mm_cmpeq_epi8(block, bang))));
+    if (marks != 0 && shape.quoteOrBang == std::string_view::npos)
+      shape.quoteOrBang = at + static_cast<size_t>(__builtin_ctz(marks));
+    if (ends != 0) {
+      shape.length = at + static_cast<size_t>(__builtin_ctz(ends));
+      return shape;
+    }
+  }
+#endif
+  for (; at < available; ++at) {
+    const char c = line[at];
+    if (c == '\n') {
+      shape.length = at;
+      return shape;
+    }
+    if ((c == '\'' || c == '"' || c == '!') && shape.quoteOrBang == std::string_view::npos) shape.quoteOrBang = at;
+  }
+  shape.length = available;
+  return shape;
+}
+
+// The text less the bytes up to code 32 at both ends; statements are indented, so the
+// leading ones are looked for sixteen at a time where the processor allows it.
+std::string_view Trimmed(std::string_view text) {
+  size_t first = 0, last = text.size();
+#if defined(__SSE2__)
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80)), space = _mm_set1_epi8(static_cast<char>(32 - 128));
+  while (first + 16 <= last) {
+    const __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + first)), flip);
+    const unsigned printing = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, space)));
+    if (printing != 0) {
+      first += static_cast<size_t>(__builtin_ctz(printing));
+      break;
+    }
+    first += 16;
+  }
+#endif
+  while (first < last && IsWhite(text[first])) ++first;
+  while (last > first && IsWhite(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+}  // namespace
+
+std::string_view StatementWalk::TakeLine(bool& quoteOrBang) {
+  size_t start = pos_;
+  // Most lines are read: a comment line or an empty one sends to the reader's own search.
+  if (start >= text_.size() || text_[start] == '\n' || IsCommentStart(text_[start])) {
+    start = FirstReadLine(text_, pos_);
+    if (start == std::string_view::npos) {
+      // Nothing but comments is left: the reader takes the last line, whatever it holds.
+      if (pos_ >= text_.size()) {
+        quoteOrBang = false;
+        return std::string_view();
+      }
+      start = pos_;
+      for (size_t next = start; next < text_.size();) {
+        start = next;
+        next = next + LineLength(text_.data() + next, text_.size() - next) + 1;
+      }
+    }
+  }
+  const LineShape shape = ShapeOf(text_.data() + start, text_.size() - start);
+  lastLineStart_ = start;
+  pos_ = std::min(start + shape.length + 1, text_.size());
+  std::string_view line = text_.substr(start, shape.length);
+  const size_t content = line.size() - (!line.empty() && line.back() == '\r' ? 1 : 0);
+  if (content > kLastStatementColumn) line = line.substr(0, kLastStatementColumn);
+  quoteOrBang = shape.quoteOrBang < line.size();
+  return line;
+}
+
+void StatementWalk::Append(std::string_view piece, bool upper) {
+  if (length_ + piece.size() + 16 > capacity_) {
+    const size_t capacity = std::max<size_t>(2 * capacity_, length_ + piece.size() + 256);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (length_ > 0) std::memcpy(grown.get(), buffer_.get(), length_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  if (upper)
+    std::memcpy(buffer_.get() + length_, piece.data(), piece.size());
+  else
+    CopyUpper(buffer_.get() + length_, piece, text_.data() + text_.size());
+  length_ += piece.size();
+}
+
+std::string_view StatementWalk::Next(const NameSieve* sieve) {
+  if (sieve != nullptr) return NextSieved(*sieve);
+  length_ = 0;
+  for (;;) {
+    std::string_view line;
+    bool cleaned = false;
+    if (pending_) {
+      pending_ = false;
+      line = pendingLine_;
+      cleaned = pendingCleaned_;
+    } else {
+      bool quoteOrBang = false;
+      line = TakeLine(quoteOrBang);
+      if (quoteOrBang) {
+        AssignUpperCase(cleaned_, line);
+        RemoveQuotesAndComment(cleaned_);
+        line = cleaned_;
+        cleaned = true;
+      }
+    }
+    const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
+    if (continuation) {
+      line.remove_prefix(6);
+    } else if (length_ > 0) {
+      pending_ = true;
+      pendingLine_ = line;
+      pendingCleaned_ = cleaned;
+      pendingStart_ = lastLineStart_;
+      return std::string_view(buffer_.get(), length_);
+    } else {
+      line = Trimmed(line);
+    }
+    if (!line.empty()) {
+      if (line[0] == '&') line.remove_prefix(1);
+      Append(line, cleaned);
+      if (length_ > 0 && buffer_[length_ - 1] == '&') --length_;
+    }
+    if (pos_ >= text_.size()) return std::string_view(buffer_.get(), length_);
+  }
+}
+
+namespace {
+
+bool IsNameByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+#if !defined(__SSE2__)
+bool IsLetterByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+#endif
+
+// Whether the text begins with the upper-case word in either case.
+bool BeginsCaseless(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (UpperChar(text[i]) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void NameSieve::SetLetters(uint32_t bits, const uint64_t (&lengths)[26]) {
+  letters_ = bits;
+  std::copy(std::begin(lengths), std::end(lengths), std::begin(lengths_));
+  letterCount_ = 0;
+  for (size_t letter = 0; letter < 26; ++letter)
+    if ((bits >> letter) & 1) std::memset(lowerLetters_[letterCount_++], static_cast<int>('a' + letter), 16);
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// The number of bits set in a sixteen-bit mask.
+int Bits16(unsigned mask) {
+  static constexpr std::array<unsigned char, 256> kBits = [] {
+    std::array<unsigned char, 256> bits{};
+    for (size_t i = 0; i < 256; ++i) bits[i] = static_cast<unsigned char>((i & 1) + bits[i / 2]);
+    return bits;
+  }();
+  return kBits[mask & 255] + kBits[(mask >> 8) & 255];
+}
+#endif
+
+}  // namespace
+
+// Whether the statement's pieces must be copied: a first word that may be END, CONTAINS,
+// INTERFACE or ABSTRACT; a name that may go on from one piece into the next; an "&" (which
+// the joining of the pieces may remove); a name the sieve accepts that stands first (after the
+// label), after ")", after "=" inside brackets, before "=", as a piece of a bracket (after "("
+// or ",", followed by what may end the piece), or anywhere in a statement that reads (READ,
+// INQUIRE, ASSIGN, maybe after an IF).
+bool StatementWalk::Passes(const NameSieve& sieve) const {
+  if (pieces_.empty()) return false;
+  // The first word after the label.
+  std::string_view first(pieces_[0].data, pieces_[0].size);
+  while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
+  bool reads = false, condition = false;
+  switch (first.empty() ? ' ' : UpperChar(first[0])) {
+    case 'E':
+      if (BeginsCaseless(first, "END")) return true;
+      break;
+    case 'C':
+      if (BeginsCaseless(first, "CONTAINS")) return true;
+      break;
+    case 'A':
+      if (BeginsCaseless(first, "ABSTRACT")) return true;
+      reads = BeginsCaseless(first, "ASSIGN");
+      break;
+    case 'I':
+      if (BeginsCaseless(first, "INTERFACE")) return true;
+      reads = BeginsCaseless(first, "INQUIRE");
+      condition = BeginsCaseless(first, "IF");
+      break;
+    case 'R': reads = BeginsCaseless(first, "READ"); break;
+    case 'W': condition = BeginsCaseless(first, "WHERE"); break;
+    case 'F': condition = BeginsCaseless(first, "FORALL"); break;
+    default: break;
+  }
+  char name[64];
+  int conditionReads = -1;  // not looked for yet
+  // The nearest byte that is no blank before the position (0 at the statement's start), and
+  // after the name that ends there (0 at its end), over the pieces.
+  const auto before = [&](size_t piece, size_t at) -> char {
+    for (;;) {
+      while (at > 0) {
+        const char c = pieces_[piece].data[--at];
+        if (c != ' ' && c != '\t') return c;
+      }
+      if (piece == 0) return 0;
+      at = pieces_[--piece].size;
+    }
+  };
+  const auto after = [&](size_t piece, size_t at) -> char {
+    for (;; at = 0) {
+      for (; at < pieces_[piece].size; ++at) {
+        const char c = pieces_[piece].data[at];
+        if (c != ' ' && c != '\t') return c;
+      }
+      if (++piece == pieces_.size()) return 0;
+    }
+  };
+  // A name at the position, at that depth of brackets: whether the statement counts for it.
+  const auto counts = [&](size_t piece, size_t start, int depth) {
+    const char* const data = pieces_[piece].data;
+    const size_t size = pieces_[piece].size;
+    size_t end = start + 1;
+    while (end < size && IsNameByte(data[end])) ++end;
+    const size_t length = end - start;
+    if (!sieve.MayAccept(UpperChar(data[start]), length)) return false;
+    if (length <= sizeof name) {
+      for (size_t k = 0; k < length; ++k) name[k] = UpperChar(data[start + k]);
+      if (!sieve.Accepts(std::string_view(name, length))) return false;
+    }
+    if (reads) return true;
+    const char previous = before(piece, start), next = after(piece, end);
+    if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=') return true;
+    if (previous == ')' || (depth != 0 && previous == '=')) return true;
+    // A piece of a bracket: the name followed by what may end it, a bracket, a component.
+    if ((previous == '(' || (depth != 0 && previous == ',')) &&
+        (next == ',' || next == ')' || next == '(' || next == '%' || next == 0))
+      return true;
+    if (!condition) return false;
+    // A logical IF's statement that reads: looked for once.
+    if (conditionReads < 0) {
+      conditionReads = 0;
+      for (const Piece& other : pieces_) {
+        const std::string_view text(other.data, other.size);
+        for (size_t at = 0; at < text.size() && conditionReads == 0; ++at) {
+          const char c = static_cast<char>(text[at] | 32);
+          if ((c == 'r' && BeginsCaseless(text.substr(at), "READ")) ||
+              (c == 'i' && BeginsCaseless(text.substr(at), "INQUIRE")) ||
+              (c == 'a' && BeginsCaseless(text.substr(at), "ASSIGN")))
+            conditionReads = 1;
+        }
+      }
+    }
+    return conditionReads == 1;
+  };
+  int depth = 0;
+#if defined(__SSE2__)
+  const size_t letterCount = sieve.LetterCount();
+  const __m128i lowerBit = _mm_set1_epi8(32), belowA = _mm_set1_epi8('a' - 1), aboveZ = _mm_set1_epi8('z' + 1),
+                below0 = _mm_set1_epi8('0' - 1), above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'),
+                ampersand = _mm_set1_epi8('&'), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+  const char* const textEnd = text_.data() + text_.size();
+  char last[16] = {};
+#endif
+  bool nameBefore = false;
+  for (size_t number = 0; number < pieces_.size(); ++number) {
+    const char* const data = pieces_[number].data;
+    const size_t size = pieces_[number].size;
+    if (size == 0) continue;
+    if (nameBefore && IsNameByte(data[0])) return true;
+    // A continuation line's piece is indented: its blanks hold nothing to look at.
+    size_t from = 0;
+    while (from + 8 <= size && std::memcmp(data + from, "        ", 8) == 0) from += 8;
+#if defined(__SSE2__)
+    unsigned nameBit = 0;  // the byte before the block is a name's
+    for (size_t at = from; at < size; at += 16) {
+      const char* bytes = data + at;
+      unsigned valid = 0xFFFF;
+      if (at + 16 > size) {
+        valid = (1u << (size - at)) - 1;
+        // A line of the text can be read on past its end; a cleaned one is copied.
+        if (pieces_[number].upper || bytes + 16 > textEnd) {
+          std::memcpy(last, bytes, size - at);
+          bytes = last;
+        }
+      }
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      const __m128i lowered = _mm_or_si128(block, lowerBit);
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, ampersand))) & valid) != 0) return true;
+      const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open))) & valid;
+      const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
+      __m128i firsts = _mm_setzero_si128();
+      for (size_t k = 0; k < letterCount; ++k)
+        firsts = _mm_or_si128(
+            firsts, _mm_cmpeq_epi8(lowered, _mm_load_si128(reinterpret_cast<const __m128i*>(sieve.LetterBlock(k)))));
+      unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts)) & valid;
+      if (starts == 0) {
+        nameBit = IsNameByte(bytes[15]) ? 1 : 0;
+      } else {
+        const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(lowered, belowA), _mm_cmplt_epi8(lowered, aboveZ));
+        const __m128i otherBytes =
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                         _mm_cmpeq_epi8(block, underscore));
+        const unsigned nameMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) |
+                                  static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+        starts &= ~((nameMask << 1) | nameBit);
+        nameBit = (nameMask >> 15) & 1;
+        for (; starts != 0; starts &= starts - 1) {
+          const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
+          const unsigned below = (1u << bit) - 1;
+          if (counts(number, at + bit, depth + Bits16(opens & below) - Bits16(closes & below))) return true;
+        }
+      }
+      if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
+    }
+#else
+    for (size_t i = from; i < size; ++i) {
+      const char c = data[i];
+      if (c == '&') return true;
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (!IsLetterByte(c) || (i > 0 && IsNameByte(data[i - 1]))) continue;
+      if (((sieve.Letters() >> (UpperChar(c) - 'A')) & 1) != 0 && counts(number, i, depth)) return true;
+    }
+#endif
+    nameBefore = IsNameByte(data[size - 1]);
+  }
+  return false;
+}
+
+std::string_view StatementWalk::NextSieved(const NameSieve& sieve) {
+  for (;;) {
+    pieces_.clear();
+    kept_.clear();
+    size_t collected = 0;  // the length of the statement the pieces make
+    bool ended = false;
+    for (;;) {
+      std::string_view line;
+      bool cleaned = false;
+      if (pending_) {
+        pending_ = false;
+        line = pendingLine_;
+        cleaned = pendingCleaned_;
+      } else {
+        bool quoteOrBang = false;
+        line = TakeLine(quoteOrBang);
+        if (quoteOrBang) {
+          AssignUpperCase(cleaned_, line);
+          RemoveQuotesAndComment(cleaned_);
+          line = cleaned_;
+          cleaned = true;
+        }
+      }
+      const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
+      if (continuation) {
+        line.remove_prefix(6);
+      } else if (collected > 0) {
+        pending_ = true;
+        pendingLine_ = line;
+        pendingCleaned_ = cleaned;
+        pendingStart_ = lastLineStart_;
+        break;
+      } else {
+        line = Trimmed(line);
+      }
+      if (!line.empty()) {
+        if (line[0] == '&') line.remove_prefix(1);
+        if (cleaned) {
+          // Kept for as long as the statement: cleaned_ serves the next line.
+          if (kept_.capacity() < kept_.size() + line.size()) {
+            // Growing would move the kept pieces: they are pointed at again below.
+            std::string grown;
+            grown.reserve(2 * (kept_.size() + line.size()) + 64);
+            grown.append(kept_);
+            for (Piece& piece : pieces_)
+              if (piece.upper) piece.data = grown.data() + (piece.data - kept_.data());
+            kept_.swap(grown);
+          }
+          const size_t at = kept_.size();
+          kept_.append(line);
+          line = std::string_view(kept_.data() + at, line.size());
+        }
+        pieces_.push_back({line.data(), line.size(), cleaned});
+        collected += line.size();
+        // The joined statement loses a last "&".
+        if (collected > 0) {
+          for (size_t k = pieces_.size(); k-- > 0;) {
+            if (pieces_[k].size == 0) continue;
+            if (pieces_[k].data[pieces_[k].size - 1] == '&') {
+              --pieces_[k].size;
+              --collected;
+            }
+            break;
+          }
+        }
+      }
+      if (pos_ >= text_.size()) {
+        ended = true;
+        break;
+      }
+    }
+    if (ended || Passes(sieve)) {
+      length_ = 0;
+      for (const Piece& piece : pieces_) Append(std::string_view(piece.data, piece.size), piece.upper);
+      return std::string_view(buffer_.get(), length_);
+    }
+  }
+}
+
+}  // namespace brimtal

@@ -1,0 +1,91 @@
+// A fixed-form text taken statement by statement exactly as the StatementReader takes it
+// (comment lines skipped, columns past 72 left out, quoted text removed and "!" comments cut
+// line by line, continuation lines joined, upper case), for a caller that reads every
+// statement of long routines: a line is copied once, into the statement, and only a line
+// that holds a quote or a "!" is cleaned apart first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimtal {
+
+// A test that a walk puts to the names of a statement before it copies the statement: the
+// statement counts when a name the sieve accepts stands where the statement may give it a value
+// or hand it to a procedure (see Passes). A name (upper case) whose first letter the sieve does
+// not take is ruled out at once.
+class NameSieve {
+ public:
+  virtual ~NameSieve() = default;
+  virtual bool Accepts(std::string_view name) const = 0;
+
+  // The first letters of the names the sieve may accept, and by letter the lengths they have
+  // (up to 63).
+  void SetLetters(uint32_t bits, const uint64_t (&lengths)[26]);
+  uint32_t Letters() const { return letters_; }
+  bool MayAccept(char upperFirst, size_t length) const {
+    return ((lengths_[upperFirst - 'A'] >> (length < 63 ? length : 63)) & 1) != 0;
+  }
+  size_t LetterCount() const { return letterCount_; }
+  // The letters taken, each in lower case sixteen times over.
+  const char* LetterBlock(size_t number) const { return lowerLetters_[number]; }
+
+ private:
+  uint32_t letters_ = 0;  // bit 0 for A, up to bit 25 for Z
+  uint64_t lengths_[26] = {};
+  size_t letterCount_ = 0;
+  alignas(16) char lowerLetters_[26][16] = {};
+};
+
+class StatementWalk {
+ public:
+  explicit StatementWalk(std::string_view text) : text_(text) {}
+
+  // The next statement (valid until the next call); empty only when the text holds no
+  // further statement. With a sieve, a statement none of whose names it accepts is passed
+  // over without being copied, unless it may be the routine's END (or CONTAINS, INTERFACE,
+  // ABSTRACT INTERFACE), or its names are not all plain to see on its lines (a name split over
+  // two lines, an "&").
+  std::string_view Next(const NameSieve* sieve = nullptr);
+  // Where the text not yet read begins, as StatementReader::UnreadPosition says it.
+  size_t UnreadPosition() const { return pending_ ? pendingStart_ : pos_; }
+
+ private:
+  // Takes the next line that is read, as the reader does (empty at the end of the text), and
+  // tells whether it holds a quote or a "!".
+  std::string_view TakeLine(bool& quoteOrBang);
+
+  // Appends the line's piece to the statement, upper-cased unless it is already.
+  void Append(std::string_view piece, bool upper);
+  // Next with a sieve: the pieces of a statement are kept apart until the sieve has looked at
+  // their names.
+  std::string_view NextSieved(const NameSieve& sieve);
+  bool Passes(const NameSieve& sieve) const;
+
+  struct Piece {
+    const char* data;
+    size_t size;
+    bool upper;  // a cleaned line's, upper case already
+  };
+  std::vector<Piece> pieces_;
+  std::string kept_;  // the cleaned lines of the statement, which pieces_ point into
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  // The statement, with room for sixteen bytes more than it holds.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0, length_ = 0;
+  std::string cleaned_;  // a line that held a quote or a "!", upper-cased and cleaned
+  // A line taken that begins the next statement: its text (cleaned_ or the raw line) and start.
+  bool pending_ = false;
+  bool pendingCleaned_ = false;
+  std::string_view pendingLine_;
+  size_t pendingStart_ = 0;
+  size_t lastLineStart_ = 0;
+};
+
+}  // namespace brimtal

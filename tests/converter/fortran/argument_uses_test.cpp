@@ -1,0 +1,197 @@
+// What a routine's statements do with its arguments: the ones they give a value to, and the
+// procedures they hand them to, told from elements, substrings, intrinsics and statement
+// functions, which change nothing.
+#include "converter/fortran/argument_uses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/fortran/arg_table.h"
+#include "converter/fortran/intrinsic_procedures.h"
+#include "converter/pascal/type_mapping.h"
+
+namespace brimtal {
+namespace {
+
+// N, an INTEGER; X, an array; C, a CHARACTER*(*); F, a dummy procedure.
+ArgTable Arguments() {
+  ArgTable args;
+  TypeMapper types;
+  args.SetArg("N", "INTEGER", "", types);
+  args.SetArg("X", "DOUBLE PRECISION", "(*)", types);
+  args.SetArg("C", "CHARACTER", "*(*)", types);
+  args.SetArg("F", "", "", types);
+  args.SetProcedure("F");
+  return args;
+}
+
+// What the reading found, in short: "N" for an argument given a value, "N>P#0" for one
+// handed to P as its first actual argument ("N>P=KEY" as KEY=), "N>*" for one handed to a
+// dummy procedure.
+std::vector<std::string> Uses(const std::string& body) {
+  const ArgTable args = Arguments();
+  const ArgumentUses uses = ReadArgumentUses("      SUBROUTINE S( N, X, C, F )\n" + body + "      END\n      N = 1\n",
+                                             SourceForm::Fixed, args);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < args.Count(); ++i) {
+    if (uses.assigned[i]) found.push_back(args[i].key);
+    if (uses.toDummyProcedure[i]) found.push_back(std::string(args[i].key).append(">*"));
+  }
+  for (const ArgumentPassing& passing : uses.passings) {
+    std::string text(args[passing.argument].key);
+    text.append(">").append(passing.procedure);
+    if (passing.keyword.empty())
+      text.append("#").append(std::to_string(passing.position));
+    else
+      text.append("=").append(passing.keyword);
+    found.push_back(text);
+  }
+  return found;
+}
+
+TEST(ArgumentUses, ArgumentsHandedToProcedures) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> uses;
+  };
+  const Case cases[] = {
+      {"      CALL P( N, X, 1 )\n", {"N>P#0", "X>P#1"}},
+      // An element, a substring: the argument itself may be written; an expression is a copy.
+      {"      CALL P( X( N ), C( 1:2 ), N + 1, ( N ), -N )\n", {"X>P#0", "C>P#1"}},
+      {"      CALL P( 'A', N, 'B', X )\n", {"N>P#1", "X>P#3"}},
+      {"      IF( N.GT.0 ) CALL P( X )\n", {"X>P#0"}},
+      {"   10 CALL P( A = N, B = X( 2 ) )\n", {"N>P=A", "X>P=B"}},
+      {"      CALL P\n      CALL Q( )\n", {}},
+      // Functions in expressions, conditions, subscripts, output lists, DO loops.
+      {"      Y = G( N ) + H( 2, X )\n", {"N>G#0", "X>H#1"}},
+      {"      IF( LSAME( C, 'U' ) ) Y = 1\n", {"C>LSAME#0"}},
+      {"      IF( G( N ) ) 10, 20, 30\n   10 CONTINUE\n   20 CONTINUE\n   30 CONTINUE\n", {"N>G#0"}},
+      {"      DO WHILE( G( N ).GT.0 )\n      END DO\n      DO 10 WHILE( H( X ) )\n   10 CONTINUE\n",
+       {"N>G#0", "X>H#0"}},
+      {"      Y = X( G( N ) )\n      X( H( N ) ) = 0\n", {"X", "N>G#0", "N>H#0"}},
+      {"      WRITE( 6, * ) G( N )\n      PRINT *, H( X )\n", {"N>G#0", "X>H#0"}},
+      {"      DO 10 I = G( N ), 3\n   10 CONTINUE\n", {"N>G#0"}},
+      // Intrinsics change nothing, unless declared EXTERNAL or one that sets its argument.
+      {"      Y = MAX( N, 1 ) + ABS( X( 1 ) ) + DBLE( LEN( C ) ) + MOD( N, 2 )\n", {}},
+      {"      EXTERNAL ABS\n      Y = ABS( N )\n", {"N>ABS#0"}},
+      {"      INTRINSIC FOO\n      Y = FOO( N )\n", {}},
+      {"      Y = ETIME( X )\n", {"X>ETIME#0"}},
+      // Local arrays, COMMON arrays, local substrings and statement functions are no calls.
+      {"      DOUBLE PRECISION W( 10 ), V\n      DIMENSION V( 2 )\n      COMMON /B/ U( 5 ), T\n"
+       "      Y = W( N ) + V( N ) + U( N )\n",
+       {}},
+      {"      DOUBLE PRECISION, DIMENSION( 4 ) :: W\n      Y = W( N )\n", {}},
+      {"      CHARACTER*8 S\n      Y = H( S( 1:N ) )\n", {}},
+      {"      G( T ) = T*N\n      Y = G( N ) + G( X( 1 ) )\n", {}},
+      {"      G( T ) = H( T, N )\n      Y = G( 1.0 )\n", {"N>H#1"}},
+      {"      CALL P( %VAL( N ) )\n", {}},
+      // Dummy procedures: the caller's code may write what they are handed.
+      {"      CALL F( N, X )\n", {"N>*", "X>*"}},
+      {"      Y = F( X( 2 ) ) + F( 3 )\n", {"X>*"}},
+      {"      CALL P( F, N )\n", {"N>P#1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Uses(c.body), c.uses) << c.body;
+}
+
+TEST(ArgumentUses, ArgumentsGivenAValue) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> uses;
+  };
+  const Case cases[] = {
+      {"      N = 0\n      X( 2 ) = 1\n      C( 1:1 ) = 'A'\n", {"N", "X", "C"}},
+      {"      DO 10 N = 1, 3\n   10 CONTINUE\n", {"N"}},
+      {"      READ( 5, * ) ( X( I ), I = 1, 3 )\n", {"X"}},
+      // The variable of an implied DO loop, in an output list or an array constructor.
+      {"      WRITE( 6, * ) ( I, N = 1, 3 )\n", {"N"}},
+      {"      Y = SUM( (/ ( I, N = 1, 3 ) /) )\n", {"N"}},
+      // An internal file is written; a unit number is not.
+      {"      WRITE( C, '(I5)' ) 3\n      WRITE( N, * ) 3\n", {"C"}},
+      {"      WRITE( UNIT = C, FMT = * ) 3\n", {"C"}},
+      {"      IF( N.GT.0 ) X( 1 ) = 2\n", {"X"}},
+      // A statement function's own arguments are not the routine's.
+      {"      G( N ) = N + 1\n      Y = G( 2 )\n", {}},
+      // No value: comparisons, a pointer assignment, calls with keywords.
+      {"      IF( N == 1 ) Y = 1\n      CALL P( KEY = 1 )\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Uses(c.body), c.uses) << c.body;
+}
+
+TEST(ArgumentUses, ArgumentsThatCanBeInputsNoMoreAreNotFollowed) {
+  // Once given a value, an argument is no input, whatever it is handed to afterwards; nor is one
+  // its documentation or an INTENT describes as an output.
+  EXPECT_EQ(Uses("      CALL P( N )\n      N = 1\n      CALL Q( N )\n"), (std::vector<std::string>{"N", "N>P#0"}));
+  const ArgTable args = Arguments();
+  const ArgumentUses uses = ReadArgumentUses(
+      "      SUBROUTINE S( N, X, C, F )\n      INTENT(INOUT) :: C\n      CALL P( N, X, C )\n      END\n",
+      SourceForm::Fixed, args, {ArgIntent::Out, ArgIntent::In, ArgIntent::Unknown, ArgIntent::Unknown});
+  ASSERT_EQ(uses.passings.size(), 1u);
+  EXPECT_EQ(uses.passings[0].argument, 1u);
+}
+
+TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
+  ArgTable args;
+  TypeMapper types;
+  for (std::string_view name : {"N", "A", "B", "INFO", "L"}) args.SetArg(name, "", "", types);
+  const std::string text =
+      "      SUBROUTINE S( N, A, B, INFO, L )\n"
+      "      INTEGER, INTENT( OUT ) :: INFO\n"
+      "      INTEGER N, L\n"
+      "      DOUBLE PRECISION A( * ), B\n"
+      "*     A = 0 in a comment\n"
+      "      PRINT *, 'B = 1'\n"
+      "      INFO = 0\n"
+      "      IF( N.GT.0 )\n"
+      "     $   A( 1 ) = B\n"
+      "      END\n"
+      "      SUBROUTINE T( L )\n"
+      "      L = 1\n"
+      "      END\n";
+  const ArgumentUses uses = ReadArgumentUses(text, SourceForm::Fixed, args);
+  EXPECT_EQ(uses.declared, (std::vector<ArgIntent>{ArgIntent::Unknown, ArgIntent::Unknown, ArgIntent::Unknown,
+                                                   ArgIntent::Out, ArgIntent::Unknown}));
+  // INFO, an output, is not followed.
+  EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true, false, false, false}));
+}
+
+TEST(ArgumentUses, InterfaceBlocksAndContainedRoutines) {
+  ArgTable args;
+  TypeMapper types;
+  for (std::string_view name : {"N", "M"}) args.SetArg(name, "INTEGER", "", types);
+  // The END statements of an interface block and of a contained routine are not the
+  // routine's; a contained routine may set the arguments of the routine that holds it.
+  const std::string text =
+      "subroutine s( n, m )\n"
+      "  interface\n"
+      "    subroutine p( k )\n"
+      "      integer k\n"
+      "    end subroutine\n"
+      "  end interface\n"
+      "  call p( n )\n"
+      "contains\n"
+      "  subroutine q()\n"
+      "    m = 1\n"
+      "  end subroutine q\n"
+      "end subroutine s\n";
+  const ArgumentUses uses = ReadArgumentUses(text, SourceForm::Free, args);
+  EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true}));
+  ASSERT_EQ(uses.passings.size(), 1u);
+  EXPECT_EQ(uses.passings[0].procedure, "P");
+}
+
+TEST(IntrinsicProcedures, KnownNamesInOrder) {
+  const auto names = IntrinsicProcedureNames();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  for (std::string_view name : {"ABS", "DBLE", "MAX", "SQRT", "LEN_TRIM", "ZABS", "ETIME", "DFLOAT"})
+    EXPECT_TRUE(IsIntrinsicProcedure(name)) << name;
+  for (std::string_view name : {"LSAME", "DLAMCH", "XERBLA", "abs", "ABSX"})
+    EXPECT_FALSE(IsIntrinsicProcedure(name)) << name;
+  EXPECT_TRUE(IntrinsicFunctionSetsArguments("ETIME"));
+  EXPECT_FALSE(IntrinsicFunctionSetsArguments("ABS"));
+}
+
+}  // namespace
+}  // namespace brimtal
