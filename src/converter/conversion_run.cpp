@@ -238,7 +238,8 @@ void ConversionRun::DeclareRoutine(const RoutineConversion& routine, const std::
   ImplementationText += declarations.implementationPart;
   if (options_.recordUnit) {
     RecordUnitRoutine(routine.EntryName(), FullPath, interfaceBegin, implementationBegin);
-    if (options_.recordApi) ReadApiFacts(routineText, form, ArgList, unitRoutines_.back(), options_.readEveryStatement);
+    if (options_.recordApi) ReadApiFacts(routineText, form, ArgList, unitRoutines_.back(), options_.readEveryStatement,
+                   options_.recordCalls);
   }
 }
 

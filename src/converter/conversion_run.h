@@ -40,6 +40,9 @@ struct RunOptions {
   // statements, for its arguments' intents and its purpose. A run that writes no API unit
   // skips that reading.
   bool recordApi = true;
+  // With recordApi, also note the routines each may call: the API unit of --xerbla checks
+  // after a call only where it may reach XERBLA. A run that leaves that out skips the look.
+  bool recordCalls = true;
   // Reads every routine's statements for the API unit with the StatementReader and looks into
   // each, where a walk passes over those that can change no argument (for tests: both ways
   // must give the same unit).

@@ -191,6 +191,7 @@ int Convert(const Options& options, const std::string& patternText) {
   runOptions.allRoutines = options.allRoutines;
   runOptions.recordUnit = !options.unitPath.empty();
   runOptions.recordApi = !options.apiUnitPath.empty();
+  runOptions.recordCalls = !options.xerblaPath.empty();
   brimtal::ConversionRun run(store, host, runOptions);
 
   try {

@@ -363,7 +363,7 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 }  // namespace
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
-                  bool readEveryStatement) {
+                  bool readEveryStatement, bool readCalls) {
   // The documentation stands before the executable statements: the lines are walked up to the
   // first of them.
   DocumentationReader reader(routine.routineName);
@@ -387,11 +387,11 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     if (header == std::string_view::npos) header = start;
     reader.StatementLine();
     look.StatementLine(line, form);
-    calls.StatementLine(line, form);
+    if (readCalls) calls.StatementLine(line, form);
     if (look.PastSpecifications()) break;
   }
   // The rest of the statements, for the routines they may call.
-  while (position < text.size()) {
+  while (readCalls && position < text.size()) {
     const size_t length = LineLength(text.data() + position, text.size() - position);
     const std::string_view line = text.substr(position, length);
     position += length + 1;

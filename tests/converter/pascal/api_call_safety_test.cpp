@@ -87,9 +87,10 @@ struct ApiRun {
   RecordingHost host;
   std::vector<UnitRoutine> routines;
 
-  std::string Build(bool returningXerbla = false, OutputTarget target = OutputTarget::Gnu) {
+  std::string Build(bool returningXerbla = false, OutputTarget target = OutputTarget::Gnu, bool recordCalls = true) {
     RunOptions options;
     options.target = target;
+    options.recordCalls = recordCalls;
     ConversionRun run(store, host, options);
     run.RunToText("src/*.f");
     const UnitParts parts = run.PartsForUnit();
@@ -237,6 +238,11 @@ TEST(ApiCallSafety, WithoutTheReturningXerblaNothingLooksAtIt) {
   ExpectPieces(text, {"  __MaskFloatingPoint(__FloatingPoint);\r\n  try\r\n    lapack.DIRECT(_N);\r\n"
                       "  except\r\n    __RestoreFloatingPoint(__FloatingPoint);\r\n    raise;\r\n  end;\r\n"
                       "  __RestoreFloatingPoint(__FloatingPoint);\r\nend;\r\n"});
+  // A run that does not look for the routines each may call (the command line without
+  // --xerbla) gives the same unit.
+  EXPECT_FALSE(run.routines[0].calls.called.empty());
+  EXPECT_EQ(run.Build(false, OutputTarget::Gnu, false), text);
+  EXPECT_TRUE(run.routines[0].calls.called.empty());
 }
 
 TEST(ApiCallSafety, ReachingXerblaGoesRoundRecursion) {
