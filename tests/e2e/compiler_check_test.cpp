@@ -141,14 +141,15 @@ std::vector<SourceStatement> Statements(const std::vector<std::string>& lines, b
   return statements;
 }
 
-// Whether the statement assigns: an "=" outside brackets and quotes, and no "::". Blanks do not
+// Whether the statement assigns: an "=" outside brackets and quotes (not "=>"), and no "::". Blanks do not
 // count in fixed form, so "REALNS = NS" assigns REALNS and "REALF(X) = X" defines a statement
 // function, though both begin with a type's name.
 bool Assigns(const std::string& text) {
   if (text.find("::") != std::string::npos) return false;
   int depth = 0;
   char quote = 0;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
@@ -158,6 +159,8 @@ bool Assigns(const std::string& text) {
     } else if (c == ')') {
       --depth;
     } else if (c == '=' && depth == 0) {
+      // "=>" renames in a USE statement.
+      if (i + 1 < text.size() && text[i + 1] == '>') continue;
       return true;
     }
   }
