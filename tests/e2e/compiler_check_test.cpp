@@ -168,7 +168,7 @@ bool Assigns(const std::string& text) {
 }
 
 // The first words of the statements that stand before a routine's executable statements.
-bool IsSpecification(const std::string& statement) {
+bool IsDeclaration(const std::string& statement) {
   std::string text = statement.substr(statement.find_first_not_of(' '));
   if (Assigns(text)) return false;
   for (const char* word : {"INTEGER", "REAL", "DOUBLE", "COMPLEX", "LOGICAL", "CHARACTER", "EXTERNAL", "INTRINSIC",
@@ -178,8 +178,8 @@ bool IsSpecification(const std::string& statement) {
   return false;
 }
 
-// The source with "INTENT(IN) :: names" added at the end of its first routine's specification
-// part, for every name that carries no INTENT yet; how many names that makes.
+// The source with "INTENT(IN) :: names" added after its first routine's declarations, for
+// every name that carries no INTENT yet; how many names that makes.
 size_t WithIntentIn(std::string& source, const std::vector<std::string>& names, bool freeForm) {
   std::vector<std::string> lines;
   std::istringstream in(source);
@@ -187,7 +187,7 @@ size_t WithIntentIn(std::string& source, const std::vector<std::string>& names, 
   const std::vector<SourceStatement> statements = Statements(lines, freeForm);
   size_t executable = 1;
   std::set<std::string> declared;
-  for (; executable < statements.size() && IsSpecification(statements[executable].text); ++executable) {
+  for (; executable < statements.size() && IsDeclaration(statements[executable].text); ++executable) {
     const std::string& text = statements[executable].text;
     if (text.find("INTENT") == std::string::npos || text.find("::") == std::string::npos) continue;
     std::istringstream items(text.substr(text.find("::") + 2));
@@ -268,7 +268,7 @@ struct FortranRoutine {
   std::string name, file;
   std::vector<std::string> arguments;
   std::vector<std::string> lines;
-  size_t executable = 0;  // the line before which the specification part ends; npos: none
+  size_t executable = 0;  // the line before which the declarations end; npos: none
   std::set<std::string> described;
 };
 
@@ -288,13 +288,13 @@ std::vector<FortranRoutine> SplitRoutines(const std::string& source, const std::
   const std::vector<SourceStatement> statements = Statements(lines, false);
   std::vector<FortranRoutine> routines;
   size_t firstLine = 0;
-  bool open = false, specification = false;
+  bool open = false, declarations = false;
   FortranRoutine routine;
   for (const SourceStatement& statement : statements) {
     std::string text = WithoutBlanks(statement.text);
     while (!text.empty() && text[0] >= '0' && text[0] <= '9') text.erase(0, 1);
     if (!open) {
-      open = specification = true;
+      open = declarations = true;
       routine = FortranRoutine();
       routine.file = file;
       for (const char* prefix : {"RECURSIVE", "PURE", "ELEMENTAL"})
@@ -316,7 +316,7 @@ std::vector<FortranRoutine> SplitRoutines(const std::string& source, const std::
     }
     if (text == "END" || text.rfind("ENDSUBROUTINE", 0) == 0 || text.rfind("ENDFUNCTION", 0) == 0 ||
         text.rfind("ENDPROGRAM", 0) == 0 || text.rfind("ENDBLOCKDATA", 0) == 0) {
-      if (specification) routine.executable = statement.line;
+      if (declarations) routine.executable = statement.line;
       routine.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(firstLine),
                            lines.begin() + static_cast<std::ptrdiff_t>(statement.line + 1));
       if (routine.executable != std::string::npos) routine.executable -= firstLine;
@@ -325,9 +325,9 @@ std::vector<FortranRoutine> SplitRoutines(const std::string& source, const std::
       open = false;
       continue;
     }
-    if (!specification) continue;
-    if (!IsSpecification(statement.text)) {
-      specification = false;
+    if (!declarations) continue;
+    if (!IsDeclaration(statement.text)) {
+      declarations = false;
       routine.executable = statement.line;
       continue;
     }

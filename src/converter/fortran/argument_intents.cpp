@@ -229,7 +229,7 @@ std::string_view WordAt(std::string_view text, size_t at, char (&buffer)[kWordBu
 }
 
 // The first words of the statements that may stand before a routine's executable ones.
-constexpr std::string_view kSpecificationWords[] = {
+constexpr std::string_view kDeclarationWords[] = {
     "INTEGER",  "REAL",     "DOUBLE",      "COMPLEX",  "LOGICAL",   "CHARACTER", "EXTERNAL",  "INTRINSIC",
     "PARAMETER", "DIMENSION", "SAVE",      "DATA",     "COMMON",    "EQUIVALENC", "IMPLICIT", "INCLUDE",
     "USE",      "INTENT",   "TYPE",        "CLASS",    "OPTIONAL",  "POINTER",   "TARGET",    "ALLOCATABLE",
@@ -238,16 +238,16 @@ constexpr std::string_view kSpecificationWords[] = {
     "STATIC",   "AUTOMATIC", "STRUCTURE",  "RECORD",   "BYTE",
 };
 
-bool IsSpecificationWord(std::string_view word) {
-  for (std::string_view known : kSpecificationWords)
+bool IsDeclarationWord(std::string_view word) {
+  for (std::string_view known : kDeclarationWords)
     if (BeginsWith(word, known.substr(0, std::min(known.size(), kWordBuffer)))) return true;
   return false;
 }
 
 }  // namespace
 
-void SpecificationPartLook::StatementLine(std::string_view line, SourceForm form) {
-  if (pastSpecifications_) return;
+void DeclarationPartLook::StatementLine(std::string_view line, SourceForm form) {
+  if (pastDeclarations_) return;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string_view content = line;
   bool continuation = false;
@@ -267,8 +267,8 @@ void SpecificationPartLook::StatementLine(std::string_view line, SourceForm form
   const size_t start = WordStart(content);
   char buffer[kWordBuffer];
   const std::string_view word = WordAt(content, start, buffer);
-  if (++statements_ > 1 && start < content.size() && content[start] != '#' && !IsSpecificationWord(word))
-    pastSpecifications_ = true;
+  if (++statements_ > 1 && start < content.size() && content[start] != '#' && !IsDeclarationWord(word))
+    pastDeclarations_ = true;
 }
 
 }  // namespace brimtal

@@ -38,19 +38,19 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
 
 // Where a routine's executable statements begin, from its statement lines as the file holds
 // them (either case, continuations as they stand): the documentation stands before them.
-class SpecificationPartLook {
+class DeclarationPartLook {
  public:
   // A line that is no comment line, without its LF.
   void StatementLine(std::string_view line, SourceForm form);
 
-  // Whether a statement after the header has begun with a word that no specification
+  // Whether a statement after the header has begun with a word that no declaration
   // statement begins with: the routine's executable part has begun.
-  bool PastSpecifications() const { return pastSpecifications_; }
+  bool PastDeclarations() const { return pastDeclarations_; }
 
  private:
   bool continues_ = false;  // free form: the line before ended with "&", or may have
   int statements_ = 0;
-  bool pastSpecifications_ = false;
+  bool pastDeclarations_ = false;
 };
 
 }  // namespace brimtal

@@ -91,7 +91,7 @@ constexpr BracketKeyword kBracketKeywords[] = {
 };
 
 // The statements that may stand among the declarations, by their first word.
-constexpr std::string_view kSpecificationWords[] = {
+constexpr std::string_view kDeclarationStatementWords[] = {
     "INTEGER",    "REAL",      "DOUBLE",      "COMPLEX",   "LOGICAL",   "CHARACTER",   "BYTE",      "TYPE",
     "CLASS",      "DIMENSION", "COMMON",      "EXTERNAL",  "INTRINSIC", "INTENT",      "PARAMETER", "DATA",
     "SAVE",       "IMPLICIT",  "EQUIVALENCE", "INCLUDE",   "USE",       "FORMAT",      "ENTRY",     "NAMELIST",
@@ -688,7 +688,7 @@ bool ArgumentUseReader::Statement(std::string_view statement) {
   return true;
 }
 
-// A statement of the specification part, of an interface block, or of a routine that holds
+// A statement among the declarations, of an interface block, or of a routine that holds
 // others.
 bool ArgumentUseReader::OtherStatement(std::string_view text) {
   if (interfaceDepth_ > 0) {
@@ -735,15 +735,15 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
   if (executable_)
     Executable(unnamed);
   else
-    Specification(unnamed);
+    BeforeExecutables(unnamed);
   return true;
 }
 
 ArgumentUses ArgumentUseReader::Finish() { return std::move(uses_); }
 
-// A statement of the specification part: what it declares, a statement function, or the first
+// A statement before the executable ones, as far as the reading knows: what it declares, a statement function, or the first
 // executable statement.
-void ArgumentUseReader::Specification(std::string_view text) {
+void ArgumentUseReader::BeforeExecutables(std::string_view text) {
   const size_t equals = text.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(text);
   if (equals != std::string_view::npos && TopLevelColons(text) == std::string_view::npos) {
     // "F( X, Y ) = X*Y" defines a statement function unless F is an array; "A( 1:2 ) = ..."
@@ -762,7 +762,7 @@ void ArgumentUseReader::Specification(std::string_view text) {
       return;
     }
   } else if (Declaration(text)) {
-    // A specification statement gives no argument a value.
+    // A declaration gives no argument a value.
     return;
   }
   executable_ = true;
@@ -770,7 +770,7 @@ void ArgumentUseReader::Specification(std::string_view text) {
 }
 
 // The arrays, EXTERNAL and INTRINSIC names a statement declares; false when it is no
-// specification statement.
+// declaration.
 bool ArgumentUseReader::Declaration(std::string_view text) {
   const auto array = [this](std::string_view name) { AddLocal(name, kArray); };
   std::string_view rest = text;
@@ -827,8 +827,8 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
     ForEachDimensionedItem(list, array);
     return true;
   }
-  for (std::string_view specification : kSpecificationWords)
-    if (BeginsWith(text, specification)) return true;
+  for (std::string_view known : kDeclarationStatementWords)
+    if (BeginsWith(text, known)) return true;
   return false;
 }
 

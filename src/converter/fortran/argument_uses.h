@@ -109,7 +109,7 @@ class ArgumentUseReader : public NameSieve {
   Role RoleOf(std::string_view text, Bracket& bracket);
   void HandOn(std::string_view text, std::string_view ownDummies = {});
   bool OtherStatement(std::string_view text);
-  void Specification(std::string_view text);
+  void BeforeExecutables(std::string_view text);
   bool Declaration(std::string_view text);
   void Executable(std::string_view text);
   void Assigned(std::string_view name);

@@ -53,23 +53,33 @@ void ReadParamLine(std::string_view text, std::unordered_map<std::string, ArgInt
   }
 }
 
-// "N       (input) INTEGER", "CLGAPL, CLGAPR (input) ...": names, blanks, a marker.
-void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
-  constexpr size_t kMostNames = 8;
-  std::string_view names[kMostNames];
-  size_t count = 0;
-  std::string_view rest = text;
-  for (;;) {
+// An argument line's names ("N", "CLGAPL, CLGAPR"), at most kMostNames of them, each handed
+// to the visitor; the text is left past the blanks after them. False when the line begins
+// with no name, names more, or no blank follows the names.
+constexpr size_t kMostNames = 8;
+
+template <typename Visit>
+bool TakeArgumentNames(std::string_view& rest, Visit&& visit) {
+  for (size_t count = 0;; ++count) {
     const std::string_view name = LeadingName(rest);
-    if (name.empty() || count == kMostNames) return;
-    names[count++] = name;
+    if (name.empty() || count == kMostNames) return false;
+    visit(name);
     rest = rest.substr(name.size());
     const std::string_view after = TrimLeftView(rest);
     if (after.empty() || after[0] != ',') break;
     rest = TrimLeftView(after.substr(1));
   }
-  if (rest.empty() || !IsBlank(rest[0])) return;
+  if (rest.empty() || !IsBlank(rest[0])) return false;
   rest = TrimLeftView(rest);
+  return true;
+}
+
+// "N       (input) INTEGER", "CLGAPL, CLGAPR (input) ...": names, blanks, a marker.
+void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
+  std::string_view names[kMostNames];
+  size_t count = 0;
+  std::string_view rest = text;
+  if (!TakeArgumentNames(rest, [&](std::string_view name) { names[count++] = name; })) return;
   if (rest.empty() || rest[0] != '(') return;
   const size_t close = rest.find(')');
   ArgIntent intent;
@@ -337,20 +347,9 @@ constexpr int kDimensionLines = 4;
 // The first line of an argument's documentation: names, then "(input)" and the like, "-" or
 // "is", then its type; "array" and "dimension" on it, or "array" at its end.
 void DocumentationReader::StartDimension(std::string_view text) {
-  constexpr size_t kMostNames = 8;
   dimensionNames_.clear();
   std::string_view rest = text;
-  for (;;) {
-    const std::string_view name = LeadingName(rest);
-    if (name.empty() || dimensionNames_.size() == kMostNames) return;
-    dimensionNames_.push_back(UpperCase(name));
-    rest = rest.substr(name.size());
-    const std::string_view after = TrimLeftView(rest);
-    if (after.empty() || after[0] != ',') break;
-    rest = TrimLeftView(after.substr(1));
-  }
-  if (rest.empty() || !IsBlank(rest[0])) return;
-  rest = TrimLeftView(rest);
+  if (!TakeArgumentNames(rest, [this](std::string_view name) { dimensionNames_.push_back(UpperCase(name)); })) return;
   ArgIntent intent;
   if (!rest.empty() && rest[0] == '(') {
     const size_t close = rest.find(')');

@@ -142,34 +142,39 @@ void StatementWalk::Append(std::string_view piece, bool upper) {
   length_ += piece.size();
 }
 
+std::string_view StatementWalk::NextLine(bool& cleaned) {
+  if (pending_) {
+    pending_ = false;
+    cleaned = pendingCleaned_;
+    return pendingLine_;
+  }
+  bool quoteOrBang = false;
+  const std::string_view line = TakeLine(quoteOrBang);
+  cleaned = quoteOrBang;
+  if (!quoteOrBang) return line;
+  AssignUpperCase(cleaned_, line);
+  RemoveQuotesAndComment(cleaned_);
+  return cleaned_;
+}
+
+void StatementWalk::KeepBack(std::string_view line, bool cleaned) {
+  pending_ = true;
+  pendingLine_ = line;
+  pendingCleaned_ = cleaned;
+  pendingStart_ = lastLineStart_;
+}
+
 std::string_view StatementWalk::Next(const NameSieve* sieve) {
   if (sieve != nullptr) return NextSieved(*sieve);
   length_ = 0;
   for (;;) {
-    std::string_view line;
     bool cleaned = false;
-    if (pending_) {
-      pending_ = false;
-      line = pendingLine_;
-      cleaned = pendingCleaned_;
-    } else {
-      bool quoteOrBang = false;
-      line = TakeLine(quoteOrBang);
-      if (quoteOrBang) {
-        AssignUpperCase(cleaned_, line);
-        RemoveQuotesAndComment(cleaned_);
-        line = cleaned_;
-        cleaned = true;
-      }
-    }
+    std::string_view line = NextLine(cleaned);
     const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
     if (continuation) {
       line.remove_prefix(6);
     } else if (length_ > 0) {
-      pending_ = true;
-      pendingLine_ = line;
-      pendingCleaned_ = cleaned;
-      pendingStart_ = lastLineStart_;
+      KeepBack(line, cleaned);
       return std::string_view(buffer_.get(), length_);
     } else {
       line = Trimmed(line);
@@ -401,30 +406,13 @@ std::string_view StatementWalk::NextSieved(const NameSieve& sieve) {
     size_t collected = 0;  // the length of the statement the pieces make
     bool ended = false;
     for (;;) {
-      std::string_view line;
       bool cleaned = false;
-      if (pending_) {
-        pending_ = false;
-        line = pendingLine_;
-        cleaned = pendingCleaned_;
-      } else {
-        bool quoteOrBang = false;
-        line = TakeLine(quoteOrBang);
-        if (quoteOrBang) {
-          AssignUpperCase(cleaned_, line);
-          RemoveQuotesAndComment(cleaned_);
-          line = cleaned_;
-          cleaned = true;
-        }
-      }
+      std::string_view line = NextLine(cleaned);
       const bool continuation = line.size() >= 6 && line[0] == ' ' && static_cast<unsigned char>(line[5]) > 32;
       if (continuation) {
         line.remove_prefix(6);
       } else if (collected > 0) {
-        pending_ = true;
-        pendingLine_ = line;
-        pendingCleaned_ = cleaned;
-        pendingStart_ = lastLineStart_;
+        KeepBack(line, cleaned);
         break;
       } else {
         line = Trimmed(line);

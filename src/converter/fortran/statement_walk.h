@@ -59,6 +59,12 @@ class StatementWalk {
   // tells whether it holds a quote or a "!".
   std::string_view TakeLine(bool& quoteOrBang);
 
+  // The next line read: the one kept back, or the text's next (see TakeLine), upper-cased and
+  // cleaned when it holds a quote or a "!" (cleaned tells).
+  std::string_view NextLine(bool& cleaned);
+  // Keeps the line, which begins the next statement, for the next call of NextLine.
+  void KeepBack(std::string_view line, bool cleaned);
+
   // Appends the line's piece to the statement, upper-cased unless it is already.
   void Append(std::string_view piece, bool upper);
   // Next with a sieve: the pieces of a statement are kept apart until the sieve has looked at

@@ -364,14 +364,13 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement, bool readCalls) {
-  // The documentation stands before the executable statements: the lines are walked up to the
-  // first of them.
+  // The documentation stands before the executable statements: past the first of them, the
+  // lines are walked on only for the routines the statements may call.
   DocumentationReader reader(routine.routineName);
-  SpecificationPartLook look;
+  DeclarationPartLook look;
   CallLook calls(args);
   size_t header = std::string_view::npos;  // where the first statement's line begins
-  size_t position = 0;
-  while (position < text.size()) {
+  for (size_t position = 0; position < text.size();) {
     const size_t length = LineLength(text.data() + position, text.size() - position);
     const std::string_view line = text.substr(position, length);
     const size_t start = position;
@@ -380,24 +379,17 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     bool doxygen = false;
     const LineKind kind = KindOfLine(line, form, body, doxygen);
     if (kind == LineKind::Blank) continue;
+    const bool documentation = !look.PastDeclarations();
     if (kind == LineKind::Comment) {
-      reader.CommentLine(body, doxygen);
+      if (documentation) reader.CommentLine(body, doxygen);
       continue;
     }
+    if (readCalls) calls.StatementLine(line, form);
+    if (!documentation) continue;
     if (header == std::string_view::npos) header = start;
     reader.StatementLine();
     look.StatementLine(line, form);
-    if (readCalls) calls.StatementLine(line, form);
-    if (look.PastSpecifications()) break;
-  }
-  // The rest of the statements, for the routines they may call.
-  while (readCalls && position < text.size()) {
-    const size_t length = LineLength(text.data() + position, text.size() - position);
-    const std::string_view line = text.substr(position, length);
-    position += length + 1;
-    std::string_view body;
-    bool doxygen = false;
-    if (KindOfLine(line, form, body, doxygen) == LineKind::Statement) calls.StatementLine(line, form);
+    if (look.PastDeclarations() && !readCalls) break;
   }
   const RoutineDocumentation documentation = reader.Finish();
   routine.summary = documentation.summary;

@@ -85,7 +85,7 @@ TEST(ArgumentIntents, IntentAttributesAndStatements) {
 // The line where a routine's executable statements begin, as the look tells it line by line
 // (0 when they never begin).
 size_t ExecutableLine(const std::string& text, SourceForm form) {
-  SpecificationPartLook look;
+  DeclarationPartLook look;
   std::string_view rest = text;
   for (size_t number = 1; !rest.empty(); ++number) {
     const size_t end = rest.find('\n');
@@ -96,7 +96,7 @@ size_t ExecutableLine(const std::string& text, SourceForm form) {
                                                    : first != std::string_view::npos && line[first] == '!';
     if (comment || first == std::string_view::npos) continue;
     look.StatementLine(line, form);
-    if (look.PastSpecifications()) return number;
+    if (look.PastDeclarations()) return number;
   }
   return 0;
 }
