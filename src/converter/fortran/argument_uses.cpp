@@ -237,6 +237,15 @@ unsigned char ArgumentUseReader::LocalKinds(std::string_view name) const {
   return 0;
 }
 
+// As RoleOf tells a bracket after a name that no statement's head claims.
+bool ArgumentUseReader::HandsNothingOn(std::string_view name) const {
+  if (Argument(name) >= 0) return false;
+  const unsigned char kinds = LocalKinds(name);
+  return (kinds & (kArray | kStatementFunction)) != 0 ||
+         ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
+          !IntrinsicFunctionSetsArguments(name));
+}
+
 const NameSieve* ArgumentUseReader::Sieve() const {
   return executable_ && !everyStatement_ && interfaceDepth_ == 0 && !contains_ ? this : nullptr;
 }
@@ -541,17 +550,11 @@ ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket
   } else if (const int index = Argument(name); index >= 0) {
     // A dummy procedure's call; otherwise an element or a substring of the argument.
     bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+  } else if (HandsNothingOn(name) || bracket.colon) {  // a colon: a substring or a section
+    bracket.role = Role::None;
   } else {
-    const unsigned char kinds = LocalKinds(name);
-    if ((kinds & (kArray | kStatementFunction)) != 0 ||
-        ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
-         !IntrinsicFunctionSetsArguments(name)) ||
-        bracket.colon) {  // a colon: a substring or a section
-      bracket.role = Role::None;
-    } else {
-      bracket.role = Role::Call;
-      bracket.callee = name;
-    }
+    bracket.role = Role::Call;
+    bracket.callee = name;
   }
   return bracket.role;
 }
@@ -642,9 +645,38 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     if (role == Role::DummyCall)
       uses_.toDummyProcedure[occurrence.argument] = true;
     else
-      uses_.passings.push_back(
-          {occurrence.argument, std::string(bracket.callee), occurrence.piece, std::string(keyword)});
+      Hand(occurrence.argument, bracket.callee, occurrence.piece, keyword);
   }
+}
+
+// A routine hands the same argument to the same procedure many times (LDA to each DGEMM):
+// each handing is kept once, the first, found again through a table of their hashes.
+void ArgumentUseReader::Hand(size_t argument, std::string_view procedure, size_t position, std::string_view keyword) {
+  uint64_t hash = 1469598103934665603ull ^ (argument * 31 + position);
+  for (std::string_view text : {procedure, std::string_view("="), keyword})
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::vector<ArgumentPassing>& passings = uses_.passings;
+  if (2 * (passings.size() + 1) > passingSlots_.size()) {
+    size_t slots = 64;
+    while (slots < 4 * (passings.size() + 1)) slots *= 2;
+    passingSlots_.assign(slots, 0);
+    for (uint32_t i = 0; i < passings.size(); ++i) {
+      size_t slot = passingHashes_[i] & (passingSlots_.size() - 1);
+      while (passingSlots_[slot] != 0) slot = (slot + 1) & (passingSlots_.size() - 1);
+      passingSlots_[slot] = i + 1;
+    }
+  }
+  size_t slot = hash & (passingSlots_.size() - 1);
+  for (; passingSlots_[slot] != 0; slot = (slot + 1) & (passingSlots_.size() - 1)) {
+    const size_t i = passingSlots_[slot] - 1;
+    const ArgumentPassing& kept = passings[i];
+    if (passingHashes_[i] == hash && kept.argument == argument && kept.position == position &&
+        kept.procedure == procedure && kept.keyword == keyword)
+      return;
+  }
+  passingSlots_[slot] = static_cast<uint32_t>(passings.size() + 1);
+  passingHashes_.push_back(hash);
+  passings.push_back({argument, std::string(procedure), position, std::string(keyword)});
 }
 
 // An executable statement (label and construct name taken off): the procedures it hands the

@@ -38,7 +38,7 @@ struct ArgumentUses {
   std::vector<bool> assigned;
   // Handed to a dummy procedure, which the caller's code supplies and may write it.
   std::vector<bool> toDummyProcedure;
-  std::vector<ArgumentPassing> passings;
+  std::vector<ArgumentPassing> passings;  // each once, in the order first read
 };
 
 // Takes a routine's statements one by one, upper case as the reader yields them, from the
@@ -62,6 +62,7 @@ class ArgumentUseReader : public NameSieve {
   // statement in which no followed name stands changes nothing. Null where every statement counts.
   const NameSieve* Sieve() const;
   bool Accepts(std::string_view name) const override { return Followed(name) >= 0; }
+  bool HandsNothingOn(std::string_view name) const override;
 
  private:
   // A bracket of the statement being read, and what it is once an occurrence asks.
@@ -113,6 +114,7 @@ class ArgumentUseReader : public NameSieve {
   bool Declaration(std::string_view text);
   void Executable(std::string_view text);
   void Assigned(std::string_view name);
+  void Hand(size_t argument, std::string_view procedure, size_t position, std::string_view keyword);
   int Argument(std::string_view name) const;
   int Followed(std::string_view name) const;
   void StopFollowing(size_t index);
@@ -134,6 +136,9 @@ class ArgumentUseReader : public NameSieve {
   uint32_t firstLetterBits_ = 0;                // the same, a bit for each letter
   alignas(16) char letterBlocks_[26][16] = {};  // the same, each repeated sixteen times
   std::vector<LocalName> locals_;
+  // The passings by a hash of what they say: each slot holds an entry of uses_.passings + 1, or 0.
+  std::vector<uint32_t> passingSlots_;
+  std::vector<uint64_t> passingHashes_;  // by entry of uses_.passings
   // What LookAt found in the statement: its brackets, the ones open at the position reached
   // (innermost last), the occurrences, and where the "=" of an assignment stands (npos).
   std::vector<Bracket> brackets_;

@@ -330,8 +330,9 @@ namespace {
 
 // Where the word stands in the text as a word of its own (any case), or npos.
 size_t FindWord(std::string_view text, std::string_view word) {
+  const char first = UpperChar(word[0]);
   for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-    if (!SameTextAscii(text.substr(at, word.size()), word)) continue;
+    if (UpperChar(text[at]) != first || !SameTextAscii(text.substr(at, word.size()), word)) continue;
     if (at > 0 && IsNameCharAnyCase(text[at - 1])) continue;
     if (at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()])) continue;
     return at;
@@ -349,7 +350,7 @@ constexpr int kDimensionLines = 4;
 void DocumentationReader::StartDimension(std::string_view text) {
   dimensionNames_.clear();
   std::string_view rest = text;
-  if (!TakeArgumentNames(rest, [this](std::string_view name) { dimensionNames_.push_back(UpperCase(name)); })) return;
+  if (!TakeArgumentNames(rest, [this](std::string_view name) { dimensionNames_.push_back(name); })) return;
   ArgIntent intent;
   if (!rest.empty() && rest[0] == '(') {
     const size_t close = rest.find(')');
@@ -453,7 +454,7 @@ void DocumentationReader::FinishDimension(std::string_view extents, std::string_
   tail = TrimView(tail);
   if (!tail.empty() && (tail.back() == '.' || tail.back() == ',' || tail.back() == ';')) tail.remove_suffix(1);
   const DocumentedDimension dimension{std::string(TrimView(extents)), !TrimView(tail).empty()};
-  for (const std::string& name : dimensionNames_) dimensions_.emplace(name, dimension);
+  for (std::string_view name : dimensionNames_) dimensions_.emplace(UpperCase(name), dimension);
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {

@@ -61,7 +61,8 @@ inline LineKind KindOfLine(std::string_view line, SourceForm form, std::string_v
   return LineKind::Comment;
 }
 
-// Takes a file's lines one by one, in order.
+// Takes a file's lines one by one, in order; it keeps views of them, so the text must outlive
+// the reader.
 class DocumentationReader {
  public:
   explicit DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
@@ -96,7 +97,7 @@ class DocumentationReader {
   // An argument's documented dimension, which may go on over the next lines.
   enum class DimensionStep { Idle, AfterArray, AfterWord, InBracket };
   DimensionStep dimensionStep_ = DimensionStep::Idle;
-  std::vector<std::string> dimensionNames_;
+  std::vector<std::string_view> dimensionNames_;  // as the line writes them
   std::string dimensionText_;
   int dimensionDepth_ = 0, dimensionLines_ = 0;
   std::unordered_map<std::string, DocumentedDimension> dimensions_;

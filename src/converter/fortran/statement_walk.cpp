@@ -231,6 +231,76 @@ int Bits16(unsigned mask) {
 
 }  // namespace
 
+// Whether the statement, whose first word begins with END, may be the routine's END: "END"
+// alone, or END SUBROUTINE or END FUNCTION, blanks anywhere (END IF, END DO and the like are
+// looked at for their names only).
+bool StatementWalk::MayEndRoutine() const {
+  static constexpr std::string_view kSubroutine = "ENDSUBROUTINE", kFunction = "ENDFUNCTION";
+  char words[16];
+  size_t length = 0;
+  bool label = true;
+  for (const Piece& piece : pieces_) {
+    for (size_t i = 0; i < piece.size; ++i) {
+      const char c = piece.data[i];
+      if (static_cast<unsigned char>(c) <= 32) continue;
+      if (label && c >= '0' && c <= '9') continue;
+      label = false;
+      words[length++] = UpperChar(c);
+      const std::string_view gathered(words, length);
+      if (gathered == kSubroutine || gathered == kFunction) return true;
+      if (!kSubroutine.starts_with(gathered) && !kFunction.starts_with(gathered)) return false;
+    }
+  }
+  return length == 3;
+}
+
+// Whether the innermost bracket open at the position of the piece hands what it holds to nothing
+// that may change it, as the reader of the statement would tell: a bracket after no name (an
+// expression's), a component's, or one after a name the sieve says so of. Never a CALL
+// statement's bracket, whatever its name.
+bool StatementWalk::InInertBracket(const NameSieve& sieve, size_t piece, size_t at) const {
+  // The "(" that opens it.
+  for (int depth = 0;;) {
+    while (at == 0) {
+      if (piece == 0) return false;
+      at = pieces_[--piece].size;
+    }
+    const char c = pieces_[piece].data[--at];
+    if (c == ')') {
+      ++depth;
+    } else if (c == '(' && depth-- == 0) {
+      break;
+    }
+  }
+  // The name before it, blanks between; a name stands on one piece (see Passes).
+  const auto skipBlanks = [this](size_t& number, size_t& end) {
+    for (;;) {
+      while (end == 0) {
+        if (number == 0) return false;
+        end = pieces_[--number].size;
+      }
+      const char c = pieces_[number].data[end - 1];
+      if (c != ' ' && c != '\t') return true;
+      --end;
+    }
+  };
+  if (!skipBlanks(piece, at)) return true;
+  const char* const data = pieces_[piece].data;
+  size_t start = at;
+  while (start > 0 && IsNameByte(data[start - 1])) --start;
+  if (start == at || (data[start] >= '0' && data[start] <= '9')) return true;
+  if (start > 0 && data[start - 1] == '%') return true;
+  char name[64];
+  if (at - start > sizeof name) return false;
+  for (size_t k = start; k < at; ++k) name[k - start] = UpperChar(data[k]);
+  if (!sieve.HandsNothingOn(std::string_view(name, at - start))) return false;
+  // "CALL ABS( N )" calls a routine of that name.
+  size_t end = start;
+  if (!skipBlanks(piece, end)) return true;
+  const std::string_view before(pieces_[piece].data, end);
+  return before.size() < 4 || !BeginsCaseless(before.substr(before.size() - 4), "CALL");
+}
+
 // Whether the statement's pieces must be copied: a first word that may be END, CONTAINS,
 // INTERFACE or ABSTRACT; a name that may go on from one piece into the next; an "&" (which
 // the joining of the pieces may remove); a name the sieve accepts that stands first (after the
@@ -245,7 +315,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   bool reads = false, condition = false;
   switch (first.empty() ? ' ' : UpperChar(first[0])) {
     case 'E':
-      if (BeginsCaseless(first, "END")) return true;
+      if (BeginsCaseless(first, "END") && MayEndRoutine()) return true;
       break;
     case 'C':
       if (BeginsCaseless(first, "CONTAINS")) return true;
@@ -305,7 +375,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     if (previous == ')' || (depth != 0 && previous == '=')) return true;
     // A piece of a bracket: the name followed by what may end it, a bracket, a component.
     if ((previous == '(' || (depth != 0 && previous == ',')) &&
-        (next == ',' || next == ')' || next == '(' || next == '%' || next == 0))
+        (next == ',' || next == ')' || next == '(' || next == '%' || next == 0) && !InInertBracket(sieve, piece, start))
       return true;
     if (!condition) return false;
     // A logical IF's statement that reads: looked for once.

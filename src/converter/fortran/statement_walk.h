@@ -22,6 +22,13 @@ class NameSieve {
  public:
   virtual ~NameSieve() = default;
   virtual bool Accepts(std::string_view name) const = 0;
+  // Whether a bracket after the name (upper case), not a CALL statement's, hands what it holds
+  // to nothing that may change it: an element of a local array, a statement function, an
+  // intrinsic function.
+  virtual bool HandsNothingOn(std::string_view name) const {
+    (void)name;
+    return false;
+  }
 
   // The first letters of the names the sieve may accept, and by letter the lengths they have
   // (up to 63).
@@ -71,6 +78,8 @@ class StatementWalk {
   // their names.
   std::string_view NextSieved(const NameSieve& sieve);
   bool Passes(const NameSieve& sieve) const;
+  bool MayEndRoutine() const;
+  bool InInertBracket(const NameSieve& sieve, size_t piece, size_t at) const;
 
   struct Piece {
     const char* data;

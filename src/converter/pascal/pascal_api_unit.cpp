@@ -267,7 +267,11 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
 }
 
 struct BuildState {
-  std::string declarations, implementations;
+  explicit BuildState(std::string& unitBody) : declarations(unitBody) {}
+  // The declarations go straight into the unit's text, whose interface they end; the
+  // implementations follow the type section, known once every routine is built.
+  std::string& declarations;
+  std::string implementations;
   std::set<std::string_view> arrayTypes;
   bool padCopy = false;
   std::string_view system;  // SystemQualifier
@@ -438,13 +442,23 @@ void SettleApiIntents(std::vector<UnitRoutine>& routines) {
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
                                  bool returningXerbla) {
   PascalApiUnit api;
-  BuildState state;
+  std::string& body = api.unit.body;
+  BuildState state(body);
   std::vector<bool> reachesXerbla;
   if (returningXerbla && parts.routines) reachesXerbla = RoutinesReachingXerbla(*parts.routines);
-  constexpr size_t kDeclarationBytes = 400, kImplementationBytes = 800;
-  state.declarations.reserve(rawUnit.declaredRoutines.size() * kDeclarationBytes);
-  state.implementations.reserve(rawUnit.declaredRoutines.size() * kImplementationBytes);
+  // Room for the largest routines: what is reserved and never written costs no memory, while
+  // a text that grows is copied whole each time.
+  constexpr size_t kDeclarationBytes = 2048, kImplementationBytes = 4096, kFixedBytes = 65536;
+  const size_t count = rawUnit.declaredRoutines.size();
+  body.reserve(count * (kDeclarationBytes + kImplementationBytes) + kFixedBytes);
+  state.implementations.reserve(count * kImplementationBytes);
   state.system = SystemQualifier(parts, rawUnit);
+  const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};
+  body += kHeading;
+  AppendFilled(body, kConventions, rawUnitName);
+  AppendSafetyComment(body, safety);
+  body.append("interface\r\n\r\nuses\r\n  SysUtils, ").append(rawUnitName).append(";\r\n\r\n");
+  AppendSafetyInterface(body);
   if (parts.routines) {
     for (size_t index : rawUnit.declaredRoutines) {
       const UnitRoutine& routine = (*parts.routines)[index];
@@ -455,16 +469,6 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
                                         routine.parameters[i].inputPassedTo});
     }
   }
-
-  std::string& body = api.unit.body;
-  body.reserve(state.declarations.size() + state.implementations.size() + 64 * state.arrayTypes.size() + 4096);
-  const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};
-  body += kHeading;
-  AppendFilled(body, kConventions, rawUnitName);
-  AppendSafetyComment(body, safety);
-  body.append("interface\r\n\r\nuses\r\n  SysUtils, ").append(rawUnitName).append(";\r\n\r\n");
-  AppendSafetyInterface(body);
-  body += state.declarations;
   body += "implementation\r\n\r\n";
   AppendSafetyImplementation(body, safety);
   if (!state.arrayTypes.empty()) {

@@ -30,10 +30,10 @@ ArgTable Arguments() {
 // What the reading found, in short: "N" for an argument given a value, "N>P#0" for one
 // handed to P as its first actual argument ("N>P=KEY" as KEY=), "N>*" for one handed to a
 // dummy procedure.
-std::vector<std::string> Uses(const std::string& body) {
+std::vector<std::string> Uses(const std::string& body, bool everyStatement = false) {
   const ArgTable args = Arguments();
   const ArgumentUses uses = ReadArgumentUses("      SUBROUTINE S( N, X, C, F )\n" + body + "      END\n      N = 1\n",
-                                             SourceForm::Fixed, args);
+                                             SourceForm::Fixed, args, {}, everyStatement);
   std::vector<std::string> found;
   for (size_t i = 0; i < args.Count(); ++i) {
     if (uses.assigned[i]) found.push_back(args[i].key);
@@ -93,6 +93,39 @@ TEST(ArgumentUses, ArgumentsHandedToProcedures) {
       {"      CALL P( F, N )\n", {"N>P#1"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Uses(c.body), c.uses) << c.body;
+}
+
+// Past the first executable statement the walk passes over the statements that can change
+// nothing (see StatementWalk::Next): the reading of every statement finds the same.
+TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> uses;
+    const char* declarations = "";
+  };
+  const Case cases[] = {
+      // An END IF, an END DO end nothing; END SUBROUTINE, with blanks anywhere, ends the routine.
+      {"      IF( N.GT.0 ) THEN\n      ENDIF\n      END IF\n      DO 10 I = 1, 2\n      END DO\n"
+       "   10 CALL P( N )\n",
+       {"N>P#0"}},
+      {"      END  SUB ROUTINE S\n      CALL P( N )\n", {}},
+      {"      E N D\n      CALL P( N )\n", {"N>P#0"}},
+      // A bracket of an intrinsic, an expression, a local array, a statement function hands
+      // nothing on; a CALL of a routine named as an intrinsic does.
+      {"      IF( LDA.LT.MAX( 1, N ) ) Y = MIN( N, ( X( 1 ) ) )\n", {}},
+      {"      Y = W( N ) + G( X( 2 ) )\n", {}, "      DOUBLE PRECISION W( 4 )\n      G( T ) = T\n"},
+      {"      CALL ABS( N )\n      IF( N.GT.0 ) CALL MAX( X )\n   10 CALL\n     $ MIN( C )\n",
+       {"N>ABS#0", "X>MAX#0", "C>MIN#0"}},
+      {"      Y = ABS( G( N ) ) + MAX( 1, H( 2, X ) )\n", {"N>G#0", "X>H#1"}},
+      // Each handing once, in the order first read.
+      {"      CALL P( N )\n      CALL Q( X )\n      CALL P( N )\n      CALL P( A = N )\n      CALL Q( X )\n",
+       {"N>P#0", "X>Q#0", "N>P=A"}},
+  };
+  for (const Case& c : cases) {
+    const std::string body = std::string(c.declarations) + "      Y = 0\n" + c.body;
+    EXPECT_EQ(Uses(body), c.uses) << c.body;
+    EXPECT_EQ(Uses(body, true), c.uses) << c.body;
+  }
 }
 
 TEST(ArgumentUses, ArgumentsGivenAValue) {
