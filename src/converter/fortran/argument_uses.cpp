@@ -771,7 +771,10 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
   return true;
 }
 
-ArgumentUses ArgumentUseReader::Finish() { return std::move(uses_); }
+ArgumentUses ArgumentUseReader::Finish() {
+  uses_.passings.shrink_to_fit();  // kept by the run until it settles
+  return std::move(uses_);
+}
 
 // A statement before the executable ones, as far as the reading knows: what it declares, a statement function, or the first
 // executable statement.
