@@ -44,6 +44,9 @@ namespace {
 struct Measure {
   double wall = 0, cpu = 0, user = 0;
   long peakKb = 0;
+  // Pages of memory touched for the first time: on a virtual machine each can cost as much CPU
+  // as thousands of instructions.
+  long pageFaults = 0;
 };
 
 Measure RunOnce(const std::vector<std::string>& command, const std::string& folder) {
@@ -74,6 +77,7 @@ Measure RunOnce(const std::vector<std::string>& command, const std::string& fold
           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
   m.peakKb = usage.ru_maxrss;
+  m.pageFaults = usage.ru_minflt + usage.ru_majflt;
   return m;
 }
 
@@ -193,7 +197,8 @@ int OptionCost(int runs, const std::vector<std::string>& toolCommand, const std:
   std::vector<std::string> withOptions = toolCommand;
   withOptions.insert(withOptions.begin() + 1, extraOptions.begin(), extraOptions.end());
   const std::vector<std::string> restore = {"/bin/sh", "-c", "cp -a \"$0\"/. . && sync", pristine};
-  std::vector<double> withCpu, withUser, withWall, withoutCpu, withoutUser, withoutWall, pairedCpu;
+  std::vector<double> withCpu, withUser, withWall, withoutCpu, withoutUser, withoutWall, pairedCpu, withFaults,
+      withoutFaults;
   for (int i = 0; i < runs; ++i) {
     // Every other pair starts with the run without the options, so that neither always comes first.
     Measure with, without, withUserOnly, withoutUserOnly;
@@ -210,6 +215,8 @@ int OptionCost(int runs, const std::vector<std::string>& toolCommand, const std:
     withoutUser.push_back(without.user);
     withoutWall.push_back(without.wall);
     pairedCpu.push_back(with.cpu / without.cpu);
+    withFaults.push_back(static_cast<double>(with.pageFaults));
+    withoutFaults.push_back(static_cast<double>(without.pageFaults));
   }
   std::string options;
   for (const std::string& option : extraOptions) options += " " + option;
@@ -221,6 +228,7 @@ int OptionCost(int runs, const std::vector<std::string>& toolCommand, const std:
   std::printf("ratio       cpu %7.3f    (of the medians)   user %7.3f\n", Median(withCpu) / Median(withoutCpu),
               Median(withUser) / Median(withoutUser));
   std::printf("paired      cpu %7.3f    (median of the ratios of each pair of runs; target: <= 1.3)\n", Median(pairedCpu));
+  std::printf("page faults with %.0f, without %.0f (medians)\n", Median(withFaults), Median(withoutFaults));
   return 0;
 }
 
