@@ -201,7 +201,7 @@ int OptionCost(int runs, const std::vector<std::string>& toolCommand, const std:
       withoutFaults;
   for (int i = 0; i < runs; ++i) {
     // Every other pair starts with the run without the options, so that neither always comes first.
-    Measure with, without, withUserOnly, withoutUserOnly;
+    Measure with, without;
     for (int which = 0; which < 2; ++which) {
       const bool extra = (which == 0) == (i % 2 == 0);
       RunOnce({"/bin/sh", "-c", "rm -rf ./* ./.[!.]*"}, folder);
