@@ -430,6 +430,13 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, ampersand))) & valid) != 0) return true;
       const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open))) & valid;
       const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
+      // A ")" that closes no bracket: the reader keeps the brackets after it apart, the count
+      // here would not; the reader decides.
+      if (closes != 0) {
+        int running = depth;
+        for (unsigned marks = opens | closes; marks != 0; marks &= marks - 1)
+          if ((running += ((opens >> __builtin_ctz(marks)) & 1) != 0 ? 1 : -1) < 0) return true;
+      }
       __m128i firsts = _mm_setzero_si128();
       for (size_t k = 0; k < letterCount; ++k)
         firsts = _mm_or_si128(
@@ -459,7 +466,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       const char c = data[i];
       if (c == '&') return true;
       if (c == '(') ++depth;
-      if (c == ')') --depth;
+      if (c == ')' && --depth < 0) return true;  // a ")" that closes no bracket: the reader decides
       if (!IsLetterByte(c) || (i > 0 && IsNameByte(data[i - 1]))) continue;
       if (((sieve.Letters() >> (UpperChar(c) - 'A')) & 1) != 0 && counts(number, i, depth)) return true;
     }

@@ -117,6 +117,8 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"      CALL ABS( N )\n      IF( N.GT.0 ) CALL MAX( X )\n   10 CALL\n     $ MIN( C )\n",
        {"N>ABS#0", "X>MAX#0", "C>MIN#0"}},
       {"      Y = ABS( G( N ) ) + MAX( 1, H( 2, X ) )\n", {"N>G#0", "X>H#1"}},
+      // A ")" that closes no bracket does not hide the brackets after it.
+      {"      ) P( 'A', N )\n", {"N>P#1"}},
       // Each handing once, in the order first read.
       {"      CALL P( N )\n      CALL Q( X )\n      CALL P( N )\n      CALL P( A = N )\n      CALL Q( X )\n",
        {"N>P#0", "X>Q#0", "N>P=A"}},
