@@ -687,6 +687,9 @@ void ArgumentUseReader::Executable(std::string_view text) {
     FindHeads(text);
     if (!ignored_) HandOn(text);
   }
+  // A CALL statement with no "=" of an assignment gives nothing a value of its own: what it hands
+  // on is HandOn's.
+  if (equals_ == std::string_view::npos && BeginsWith(text, "CALL")) return;
   if (mayAssign || everyStatement_) ForEachAssignedName(text, [this](std::string_view name) { Assigned(name); });
 }
 
