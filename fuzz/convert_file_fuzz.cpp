@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // With the XERBLA that returns or not, as the input's third byte from the end says.
     const bool returningXerbla = size > 2 && (data[size - 3] & 1);
     apiUnits[readEveryStatement] =
-        brimtal::BuildPascalApiUnit(parts, brimtal::BuildPascalUnit(parts), "lapack", returningXerbla).unit.body;
+        brimtal::BuildPascalApiUnit(parts, brimtal::BuildPascalUnit(parts), "lapack", returningXerbla).unit.AfterHeading();
   }
   if (apiUnits[0] != apiUnits[1]) __builtin_trap();
   return 0;

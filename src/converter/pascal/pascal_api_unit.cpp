@@ -461,8 +461,8 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   // a text that grows is copied whole each time.
   constexpr size_t kDeclarationBytes = 2048, kImplementationBytes = 4096, kFixedBytes = 65536;
   const size_t count = rawUnit.declaredRoutines.size();
-  body.reserve(count * (kDeclarationBytes + kImplementationBytes) + kFixedBytes);
-  state.implementations.reserve(count * kImplementationBytes);
+  body.reserve(count * kDeclarationBytes + kFixedBytes);
+  state.implementations.reserve(count * kImplementationBytes + kFixedBytes);
   state.system = SystemQualifier(parts, rawUnit);
   const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};
   body += kHeading;
@@ -492,8 +492,8 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
     body += "\r\n";
   }
   if (state.padCopy) AppendFilled(body, kPadCopy, state.system);
-  body += state.implementations;
-  body += "end.\r\n";
+  api.unit.tail = std::move(state.implementations);
+  api.unit.tail += "end.\r\n";
   return api;
 }
 

@@ -143,7 +143,7 @@ std::string PascalUnit::Heading(std::string_view unitName) const {
   return heading;
 }
 
-std::string PascalUnit::Text(std::string_view unitName) const { return Heading(unitName) + body; }
+std::string PascalUnit::Text(std::string_view unitName) const { return Heading(unitName) + body + tail; }
 
 PascalUnit BuildPascalUnit(const UnitParts& parts) {
   static const std::vector<UnitRoutine> kNone;
@@ -204,7 +204,7 @@ void WritePascalUnit(const PascalUnit& unit, const std::string& path) {
   const std::string name = UnitNameOfPath(path);
   if (name.empty()) throw FileError(path, "the file's base name is no Pascal unit name");
   const std::string heading = unit.Heading(name);
-  WriteFileText(TextPieces{heading, unit.body}, path);
+  WriteFileText(TextPieces{heading, unit.body, unit.tail}, path);
 }
 
 }  // namespace brimtal

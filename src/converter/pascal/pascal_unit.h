@@ -61,6 +61,10 @@ struct PascalUnit {
   // Everything after the unit's first line: switches, interface with its type section,
   // implementation, "end.". CR LF line ends, as in the result text.
   std::string body;
+  // What follows the body, "end." last, when it is built apart: the API unit's wrappers, which
+  // are known before the type section that comes ahead of them and are written after the body
+  // rather than copied into it.
+  std::string tail;
   // One line for each routine left out ("DFOO non repris : type xxx pour X (src/dfoo.f)").
   std::vector<std::string> leftOut;
   // The routines it declares, by their place among the run's routines.
@@ -68,6 +72,8 @@ struct PascalUnit {
 
   // The unit's whole text under the name, from "unit NAME;" to "end.".
   std::string Text(std::string_view unitName) const;
+  // The same without the first line: the body, then the tail.
+  std::string AfterHeading() const { return body + tail; }
   std::string Heading(std::string_view unitName) const;
 };
 

@@ -95,7 +95,7 @@ struct ApiRun {
     run.RunToText("src/*.f");
     const UnitParts parts = run.PartsForUnit();
     routines = *parts.routines;
-    return BuildPascalApiUnit(parts, BuildPascalUnit(parts), "lapack", returningXerbla).unit.body;
+    return BuildPascalApiUnit(parts, BuildPascalUnit(parts), "lapack", returningXerbla).unit.AfterHeading();
   }
 
   const UnitRoutine::Parameter& Parameter(std::string_view routine, std::string_view name) const {

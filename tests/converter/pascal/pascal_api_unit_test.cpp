@@ -333,7 +333,7 @@ TEST(PascalApiUnit, WholeUnit) {
 
 // The heading of the API routine the run declares under the name.
 std::string Heading(const PascalApiUnit& api, const std::string& name) {
-  const std::string& text = api.unit.body;
+  const std::string text = api.unit.AfterHeading();
   for (const char* kind : {"\r\nprocedure ", "\r\nfunction "}) {
     const size_t at = text.find(kind + name + "(");
     if (at != std::string::npos) return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
@@ -437,7 +437,7 @@ TEST(PascalApiUnit, AssumedLengthInputCallsTheLibraryWithItsLength) {
       "      CHX = NAME( 1:1 )\n"
       "      END\n";
   const PascalApiUnit api = run.Build(OutputTarget::Default);
-  const std::string& text = api.unit.body;
+  const std::string text = api.unit.AfterHeading();
   EXPECT_EQ(Heading(api, "CHX"), "function CHX(const NAME: AnsiString; const NAMES: array of char256): char;");
   EXPECT_NE(text.find("\r\nprocedure __FUNC_CHX(var RESULT_:char;NAME:PAnsiChar;var NAMES:arychar256;"
                       "l__RESULT_,l__NAME,l__NAMES:NativeInt);cdecl; external 'lapacklib.dll' name 'FUNC_CHX';\r\n"),
@@ -482,7 +482,7 @@ TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
       "      INTEGER RESULT, N\n"
       "      END\n";
   const PascalApiUnit api = run.Build();
-  const std::string& text = api.unit.body;
+  const std::string text = api.unit.AfterHeading();
   EXPECT_EQ(Heading(api, "HIDE"),
             "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
             "out RESULT__: integer; const CHAR_: integer; const INTEGER_: integer; const NAME: AnsiString; "
@@ -499,7 +499,7 @@ TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
   ApiRun run;
   run.store.files["src/ilaenv.f"] = kIlaenv;
   run.store.files["src/xerbla.f"] = kXerbla;
-  const std::string plain = run.Build().unit.body;
+  const std::string plain = run.Build().unit.AfterHeading();
   EXPECT_EQ(plain.find("System."), std::string::npos);
   // A library routine named LENGTH (or MOVE, SIZEOF, SETSTRING, FILLCHAR) would hide System's
   // in every routine of the unit; a parameter named SYSTEM would then hide the unit.
@@ -512,7 +512,7 @@ TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
       "      LENGTH = LEN( NAME )\n"
       "      END\n";
   const PascalApiUnit api = run.Build();
-  const std::string& text = api.unit.body;
+  const std::string text = api.unit.AfterHeading();
   EXPECT_EQ(Heading(api, "LENGTH"), "function LENGTH(const SYSTEM_: integer; const NAME: AnsiString): integer;");
   ExpectPieces(text, {"  System.FillChar(Dest, Size, ' ');\r\n",
                       "  if System.Length(S) < Size then Size := System.Length(S);\r\n",
@@ -529,7 +529,7 @@ TEST(PascalApiUnit, OnlyTheRoutinesTheUnitDeclares) {
   run.store.files["src/qsum.f"] = "      REAL*16 FUNCTION QSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";
   run.store.files["src/vsum.f"] = "      REAL FUNCTION VSUM( N )\n*  N  (input) INTEGER\n      INTEGER N\n      END\n";
   const PascalApiUnit api = run.Build();
-  EXPECT_EQ(api.unit.body.find("QSUM"), std::string::npos);
+  EXPECT_EQ(api.unit.AfterHeading().find("QSUM"), std::string::npos);
   EXPECT_EQ(Heading(api, "VSUM"), "function VSUM(const N: integer): single;");
 }
 
@@ -570,7 +570,7 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     const UnitParts parts = run.PartsForUnit();
     const PascalUnit raw = BuildPascalUnit(parts);
     routines = raw.declaredRoutines.size();
-    units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.body;
+    units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.AfterHeading();
   }
   EXPECT_GT(routines, 20u) << root;
   EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
