@@ -68,6 +68,7 @@ std::string_view WithoutLeadingLabel(std::string_view text) {
 
 // The statement without its construct name ("OUTER: DO I = 1, N").
 std::string_view WithoutConstructName(std::string_view text) {
+  if (text.find(':') == std::string_view::npos) return text;
   const std::string_view name = LeadingName(text);
   const std::string_view rest = SkipBlanks(text.substr(name.size()));
   if (!name.empty() && rest.size() > 1 && rest[0] == ':' && rest[1] != ':') return SkipBlanks(rest.substr(1));

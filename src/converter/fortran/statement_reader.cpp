@@ -90,19 +90,20 @@ void StripQuoted(char quote, std::string& text) {
   size_t open = text.find(quote);
   if (open == std::string::npos) return;
   // Removing a piece leaves no quote ahead of it, so one walk from left to right gives the
-  // same result as searching again from the start after every removal.
-  std::string kept;
-  kept.reserve(text.size());
-  size_t from = 0;
+  // same result as searching again from the start after every removal. The text kept is moved
+  // down in place: it never overtakes what is still to be read.
+  char* const data = text.data();
+  size_t kept = open, from = open;
   while (open != std::string::npos) {
-    size_t close = text.find(quote, open + 1);
+    const size_t close = text.find(quote, open + 1);
     if (close == std::string::npos) break;
-    kept.append(text, from, open - from);
+    std::memmove(data + kept, data + from, open - from);
+    kept += open - from;
     from = close + 1;
     open = text.find(quote, from);
   }
-  kept.append(text, from, std::string::npos);
-  text.swap(kept);
+  std::memmove(data + kept, data + from, text.size() - from);
+  text.resize(kept + text.size() - from);
 }
 
 void RemoveQuotesAndComment(std::string& line) {

@@ -210,9 +210,6 @@ bool BeginsCaseless(std::string_view text, std::string_view word) {
 void NameSieve::SetLetters(uint32_t bits, const uint64_t (&lengths)[26]) {
   letters_ = bits;
   std::copy(std::begin(lengths), std::end(lengths), std::begin(lengths_));
-  letterCount_ = 0;
-  for (size_t letter = 0; letter < 26; ++letter)
-    if ((bits >> letter) & 1) std::memset(lowerLetters_[letterCount_++], static_cast<int>('a' + letter), 16);
 }
 
 namespace {
@@ -396,7 +393,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   };
   int depth = 0;
 #if defined(__SSE2__)
-  const size_t letterCount = sieve.LetterCount();
+  const uint32_t letters = sieve.Letters();
   const __m128i lowerBit = _mm_set1_epi8(32), belowA = _mm_set1_epi8('a' - 1), aboveZ = _mm_set1_epi8('z' + 1),
                 below0 = _mm_set1_epi8('0' - 1), above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'),
                 ampersand = _mm_set1_epi8('&'), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
@@ -437,27 +434,19 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
         for (unsigned marks = opens | closes; marks != 0; marks &= marks - 1)
           if ((running += ((opens >> __builtin_ctz(marks)) & 1) != 0 ? 1 : -1) < 0) return true;
       }
-      __m128i firsts = _mm_setzero_si128();
-      for (size_t k = 0; k < letterCount; ++k)
-        firsts = _mm_or_si128(
-            firsts, _mm_cmpeq_epi8(lowered, _mm_load_si128(reinterpret_cast<const __m128i*>(sieve.LetterBlock(k)))));
-      unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts)) & valid;
-      if (starts == 0) {
-        nameBit = IsNameByte(bytes[15]) ? 1 : 0;
-      } else {
-        const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(lowered, belowA), _mm_cmplt_epi8(lowered, aboveZ));
-        const __m128i otherBytes =
-            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
-                         _mm_cmpeq_epi8(block, underscore));
-        const unsigned nameMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) |
-                                  static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
-        starts &= ~((nameMask << 1) | nameBit);
-        nameBit = (nameMask >> 15) & 1;
-        for (; starts != 0; starts &= starts - 1) {
-          const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
-          const unsigned below = (1u << bit) - 1;
-          if (counts(number, at + bit, depth + Bits16(opens & below) - Bits16(closes & below))) return true;
-        }
+      // The names that begin in the block, then the ones whose first letter the sieve takes.
+      const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(lowered, belowA), _mm_cmplt_epi8(lowered, aboveZ));
+      const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                                              _mm_cmpeq_epi8(block, underscore));
+      const unsigned letterMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes));
+      const unsigned nameMask = letterMask | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+      unsigned starts = letterMask & valid & ~((nameMask << 1) | nameBit);
+      nameBit = (nameMask >> 15) & 1;
+      for (; starts != 0; starts &= starts - 1) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
+        if (((letters >> ((static_cast<unsigned char>(bytes[bit]) | 32) - 'a')) & 1) == 0) continue;
+        const unsigned below = (1u << bit) - 1;
+        if (counts(number, at + bit, depth + Bits16(opens & below) - Bits16(closes & below))) return true;
       }
       if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
     }

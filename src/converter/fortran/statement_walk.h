@@ -37,15 +37,10 @@ class NameSieve {
   bool MayAccept(char upperFirst, size_t length) const {
     return ((lengths_[upperFirst - 'A'] >> (length < 63 ? length : 63)) & 1) != 0;
   }
-  size_t LetterCount() const { return letterCount_; }
-  // The letters taken, each in lower case sixteen times over.
-  const char* LetterBlock(size_t number) const { return lowerLetters_[number]; }
 
  private:
   uint32_t letters_ = 0;  // bit 0 for A, up to bit 25 for Z
   uint64_t lengths_[26] = {};
-  size_t letterCount_ = 0;
-  alignas(16) char lowerLetters_[26][16] = {};
 };
 
 class StatementWalk {

@@ -1,6 +1,6 @@
 #include "converter/pascal/pascal_api_unit.h"
 
-#include <bitset>
+#include <array>
 #include <set>
 
 #include "converter/fortran/arg_table.h"
@@ -249,16 +249,16 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   for (const ApiParameter& api : parameters) used.push_back(api.element);
   // Most names differ in length from every other: the lengths are compared first.
   const auto same = [](std::string_view a, std::string_view b) { return a.size() == b.size() && SameTextAscii(a, b); };
-  // And most share neither their length nor their first letter with any name met: a bit for
-  // each pair of those marks the ones worth comparing.
-  std::bitset<1024> met;
+  // And most share neither their length nor their first letter with any name they are compared
+  // with: those are counted by that pair, and only a pair met is worth the comparisons.
+  std::array<uint32_t, 1024> met{};
   const auto mark = [](std::string_view name) {
     return ((name.size() & 31) << 5) | (name.empty() ? 0 : static_cast<size_t>(UpperChar(name[0]) & 31));
   };
-  for (std::string_view word : used) met.set(mark(word));
-  for (const ApiParameter& parameter : parameters) met.set(mark(parameter.raw->name));
+  for (std::string_view word : used) ++met[mark(word)];
+  for (const ApiParameter& parameter : parameters) ++met[mark(parameter.raw->name)];
   const auto hides = [&](std::string_view name, size_t self) {
-    if (!met.test(mark(name))) return false;
+    if (met[mark(name)] == 0) return false;
     for (std::string_view word : used)
       if (same(name, word)) return true;
     for (size_t i = 0; i < parameters.size(); ++i)
@@ -267,12 +267,14 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   };
   for (size_t i = 0; i < parameters.size(); ++i) {
     std::string name = parameters[i].raw->name;
+    // Compared with the names given before it and the raw names after it, not its own.
+    --met[mark(name)];
     if (hides(name, i)) {
       // Unlike its raw name too, whose parameter it stands for.
       do name += '_';
       while (hides(name, i));
     }
-    met.set(mark(name));
+    ++met[mark(name)];
     parameters[i].name = std::move(name);
   }
 }
