@@ -464,7 +464,7 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
     }
     const size_t equals = equals_ == std::string_view::npos || equals_ < position(rest) ? std::string_view::npos
                                                                                         : equals_ - position(rest);
-    if (first == 'D' && equals == std::string_view::npos) {
+    if (first == 'D' && equals == std::string_view::npos && rest.size() > 2) {
       // "DO 10 WHILE( ... )", "DO 10, WHILE( ... )": the condition.
       std::string_view loop = SkipBlanks(rest.substr(2));
       while (!loop.empty() && IsDigit(loop[0])) loop.remove_prefix(1);

@@ -119,6 +119,8 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"      Y = ABS( G( N ) ) + MAX( 1, H( 2, X ) )\n", {"N>G#0", "X>H#1"}},
       // A ")" that closes no bracket does not hide the brackets after it.
       {"      ) P( 'A', N )\n", {"N>P#1"}},
+      // A logical IF's statement cut short to one letter is read without running past its end.
+      {"      IF( G( N ) ) D\n      IF( H( X ) )D\n", {"N>G#0", "X>H#0"}},
       // Each handing once, in the order first read.
       {"      CALL P( N )\n      CALL Q( X )\n      CALL P( N )\n      CALL P( A = N )\n      CALL Q( X )\n",
        {"N>P#0", "X>Q#0", "N>P=A"}},
