@@ -17,6 +17,16 @@ struct Dependent {
 
 }  // namespace
 
+ReadingName RoutineReading::Keep(std::string_view name) {
+  if (name.empty()) return {};
+  size_t at = names.find(name);
+  if (at == std::string::npos) {
+    at = names.size();
+    names.append(name);
+  }
+  return {static_cast<uint32_t>(at), static_cast<uint32_t>(name.size())};
+}
+
 std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines) {
   // Every argument of the run is a node, numbered routine after routine.
   std::vector<size_t> first(routines.size() + 1, 0);
@@ -69,29 +79,32 @@ std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRout
     pending.push_back(node);
   };
   for (size_t r = 0; r < routines.size(); ++r) {
-    for (const ArgumentPassing& passing : routines[r].reading->passings) {
+    const RoutineReading& reading = *routines[r].reading;
+    for (const RoutineReading::Passing& passing : reading.passings) {
       const size_t node = first[r] + passing.argument;
       if (passing.argument >= settled[r].size() || states[node] != State::Candidate) continue;
-      const auto callee = byName.find(passing.procedure);
+      const std::string_view procedure = reading.Text(passing.procedure);
+      const auto callee = byName.find(procedure);
       if (callee == byName.end()) {
-        if (!documented[node]) drop(r, passing.argument, passing.procedure);
+        if (!documented[node]) drop(r, passing.argument, procedure);
         continue;
       }
       const RunRoutine& called = routines[callee->second];
       const std::vector<ArgumentReading>& arguments = called.reading->arguments;
       size_t target = passing.position + (called.isFunction ? 1 : 0);
-      if (!passing.keyword.empty()) {
+      if (passing.keyword.size != 0) {
+        const std::string_view keyword = reading.Text(passing.keyword);
         target = arguments.size();
         for (size_t k = called.isFunction ? 1 : 0; k < arguments.size(); ++k)
-          if (arguments[k].name == passing.keyword) target = k;
+          if (called.reading->Text(arguments[k].name) == keyword) target = k;
       }
       if (target >= arguments.size() || arguments[target].procedure) {
-        drop(r, passing.argument, passing.procedure);
+        drop(r, passing.argument, procedure);
         continue;
       }
       const size_t targetNode = first[callee->second] + target;
       if (states[targetNode] == State::NotInput)
-        drop(r, passing.argument, passing.procedure);
+        drop(r, passing.argument, procedure);
       else if (states[targetNode] == State::Candidate)
         dependents[targetNode].push_back({r, passing.argument, called.name});
     }

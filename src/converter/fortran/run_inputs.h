@@ -6,6 +6,7 @@
 // the arguments none of them changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,14 @@
 
 namespace brimtal {
 
+// A name a routine's reading keeps: where it stands in the reading's names.
+struct ReadingName {
+  uint32_t at = 0, size = 0;
+};
+
 // What a routine's own text says of one of its arguments.
 struct ArgumentReading {
-  std::string name;                           // upper case, as the header writes it
+  ReadingName name;                           // upper case, as the header writes it
   ArgIntent declared = ArgIntent::Unknown;    // an INTENT attribute or statement
   ArgIntent documented = ArgIntent::Unknown;  // its documentation
   bool procedure = false;
@@ -25,9 +31,21 @@ struct ArgumentReading {
   bool toDummyProcedure = false;  // handed to a procedure that the caller supplies
 };
 
+// Kept by the run for each of its routines until the run settles: its names are kept in one
+// text, so that the readings of thousands of routines stay small.
 struct RoutineReading {
+  // An argument handed to a procedure (see ArgumentPassing).
+  struct Passing {
+    uint32_t argument = 0, position = 0;
+    ReadingName procedure, keyword;  // keyword: empty for none
+  };
   std::vector<ArgumentReading> arguments;  // by entry of the argument table (a FUNCTION's result first)
-  std::vector<ArgumentPassing> passings;
+  std::vector<Passing> passings;
+  std::string names;
+
+  // The name's text: where it is kept already (anywhere in the names), else added.
+  ReadingName Keep(std::string_view name);
+  std::string_view Text(ReadingName name) const { return std::string_view(names).substr(name.at, name.size); }
 };
 
 // A routine of the run, under the name its callers use.

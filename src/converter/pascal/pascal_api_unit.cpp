@@ -423,7 +423,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
     ArgumentReading& argument = reading.arguments[i];
-    argument.name = args[i].key;
+    argument.name = reading.Keep(args[i].key);
     argument.procedure = args[i].arg.IsProcedure;
     argument.declared = uses.declared[i];
     argument.documented = documented[i];
@@ -433,7 +433,11 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     if (i < routine.parameters.size())
       routine.parameters[i].intent = argument.declared != ArgIntent::Unknown ? argument.declared : argument.documented;
   }
-  reading.passings = std::move(uses.passings);
+  reading.passings.reserve(uses.passings.size());
+  for (const ArgumentPassing& passing : uses.passings)
+    reading.passings.push_back({static_cast<uint32_t>(passing.argument), static_cast<uint32_t>(passing.position),
+                                reading.Keep(passing.procedure), reading.Keep(passing.keyword)});
+  reading.names.shrink_to_fit();
   NoteCallSafetyFacts(args, documentation, calls.Finish(), routine);
 }
 

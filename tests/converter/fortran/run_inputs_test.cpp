@@ -25,7 +25,7 @@ struct ShortRoutine {
 std::map<std::string, std::vector<std::string>> Settle(const std::vector<ShortRoutine>& routines) {
   std::vector<RoutineReading> readings(routines.size());
   for (size_t r = 0; r < routines.size(); ++r) {
-    if (routines[r].isFunction) readings[r].arguments.push_back({"RESULT_"});
+    if (routines[r].isFunction) readings[r].arguments.push_back({readings[r].Keep("RESULT_")});
     for (std::string text : routines[r].arguments) {
       ArgumentReading& argument = readings[r].arguments.emplace_back();
       if (text.ends_with("()")) {
@@ -40,18 +40,18 @@ std::map<std::string, std::vector<std::string>> Settle(const std::vector<ShortRo
       if (marker == "in") argument.documented = ArgIntent::In;
       if (marker == "out") argument.documented = ArgIntent::Out;
       if (marker == "IN") argument.declared = ArgIntent::In;
-      argument.name = text.substr(0, colon);
+      argument.name = readings[r].Keep(text.substr(0, colon));
     }
     for (const std::string& text : routines[r].passings) {
-      ArgumentPassing& passing = readings[r].passings.emplace_back();
+      RoutineReading::Passing& passing = readings[r].passings.emplace_back();
       const size_t arrow = text.find('>'), mark = text.find_first_of("#=");
       for (size_t k = 0; k < readings[r].arguments.size(); ++k)
-        if (readings[r].arguments[k].name == text.substr(0, arrow)) passing.argument = k;
-      passing.procedure = text.substr(arrow + 1, mark - arrow - 1);
+        if (readings[r].Text(readings[r].arguments[k].name) == text.substr(0, arrow)) passing.argument = static_cast<uint32_t>(k);
+      passing.procedure = readings[r].Keep(text.substr(arrow + 1, mark - arrow - 1));
       if (text[mark] == '#')
-        passing.position = std::stoul(text.substr(mark + 1));
+        passing.position = static_cast<uint32_t>(std::stoul(text.substr(mark + 1)));
       else
-        passing.keyword = text.substr(mark + 1);
+        passing.keyword = readings[r].Keep(text.substr(mark + 1));
     }
   }
   std::vector<RunRoutine> run;
@@ -63,7 +63,7 @@ std::map<std::string, std::vector<std::string>> Settle(const std::vector<ShortRo
     for (size_t k = routines[r].isFunction ? 1 : 0; k < settled[r].size(); ++k) {
       if (readings[r].arguments[k].procedure) continue;
       const SettledArgument& argument = settled[r][k];
-      std::string text = readings[r].arguments[k].name;
+      std::string text(readings[r].Text(readings[r].arguments[k].name));
       if (argument.intent == ArgIntent::Out) text += ":out";
       if (argument.intent != ArgIntent::In && argument.intent != ArgIntent::Out) text += ":var";
       if (argument.assignedInput) text += "=";
