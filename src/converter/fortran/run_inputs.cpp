@@ -18,13 +18,9 @@ struct Dependent {
 }  // namespace
 
 ReadingName RoutineReading::Keep(std::string_view name) {
-  if (name.empty()) return {};
-  size_t at = names.find(name);
-  if (at == std::string::npos) {
-    at = names.size();
-    names.append(name);
-  }
-  return {static_cast<uint32_t>(at), static_cast<uint32_t>(name.size())};
+  const ReadingName kept{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size())};
+  names.append(name);
+  return kept;
 }
 
 std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines) {

@@ -43,7 +43,7 @@ struct RoutineReading {
   std::vector<Passing> passings;
   std::string names;
 
-  // The name's text: where it is kept already (anywhere in the names), else added.
+  // Adds the name's text to the names.
   ReadingName Keep(std::string_view name);
   std::string_view Text(ReadingName name) const { return std::string_view(names).substr(name.at, name.size); }
 };

@@ -420,6 +420,10 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   ArgumentUses uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
                                        documented, readEveryStatement);
   RoutineReading& reading = routine.reading;
+  size_t namesSize = 0;
+  for (size_t i = 0; i < args.Count(); ++i) namesSize += args[i].key.size();
+  for (const ArgumentPassing& passing : uses.passings) namesSize += passing.procedure.size() + passing.keyword.size();
+  reading.names.reserve(namesSize);
   reading.arguments.assign(args.Count(), ArgumentReading());
   for (size_t i = 0; i < args.Count(); ++i) {
     ArgumentReading& argument = reading.arguments[i];
@@ -437,7 +441,6 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   for (const ArgumentPassing& passing : uses.passings)
     reading.passings.push_back({static_cast<uint32_t>(passing.argument), static_cast<uint32_t>(passing.position),
                                 reading.Keep(passing.procedure), reading.Keep(passing.keyword)});
-  reading.names.shrink_to_fit();
   NoteCallSafetyFacts(args, documentation, calls.Finish(), routine);
 }
 
