@@ -776,7 +776,6 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
 }
 
 ArgumentUses ArgumentUseReader::Finish() {
-  uses_.passings.shrink_to_fit();  // kept by the run until it settles
   return std::move(uses_);
 }
 
@@ -875,7 +874,9 @@ ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgT
                               const std::vector<ArgIntent>& documented, bool everyStatement) {
   ArgumentUseReader reader(args, documented, everyStatement);
   if (form == SourceForm::Fixed && !everyStatement) {
-    StatementWalk walk(text);
+    // One walk for every routine read: its room is grown once.
+    thread_local StatementWalk walk{std::string_view()};
+    walk.Restart(text);
     walk.Next();  // the header
     for (std::string_view statement = walk.Next(); !statement.empty() && reader.Statement(statement) && !reader.Done();
          statement = walk.Next(reader.Sieve())) {

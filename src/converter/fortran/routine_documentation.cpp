@@ -185,7 +185,9 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
       while (end < body.size() && IsBlank(body[end])) ++end;
       const char next = end < body.size() ? body[end] : 0;
       std::string_view is = body.substr(end);
-      if (next != ',' && next != '(' && next != '-' && !(IsBlank(body[end - 1]) && TakeWord(is, "is"))) return;
+      if (next != ',' && next != '(' && next != '-' &&
+          !((next | 32) == 'i' && IsBlank(body[end - 1]) && TakeWord(is, "is")))
+        return;
     }
   }
   const size_t indentation = Indentation(body);

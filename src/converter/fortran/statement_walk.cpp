@@ -99,6 +99,17 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
+void StatementWalk::Restart(std::string_view text) {
+  text_ = text;
+  pos_ = 0;
+  pieces_.clear();
+  kept_.clear();
+  length_ = 0;
+  pending_ = pendingCleaned_ = false;
+  pendingLine_ = std::string_view();
+  pendingStart_ = lastLineStart_ = 0;
+}
+
 std::string_view StatementWalk::TakeLine(bool& quoteOrBang) {
   size_t start = pos_;
   // Most lines are read: a comment line or an empty one sends to the reader's own search.

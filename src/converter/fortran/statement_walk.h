@@ -46,6 +46,8 @@ class NameSieve {
 class StatementWalk {
  public:
   explicit StatementWalk(std::string_view text) : text_(text) {}
+  // Walks another text from its start, with the room the walk has grown so far.
+  void Restart(std::string_view text);
 
   // The next statement (valid until the next call); empty only when the text holds no
   // further statement. With a sieve, a statement none of whose names it accepts is passed

@@ -518,6 +518,16 @@ std::string XmlText(std::string_view text) {
   std::string xml;
   xml.reserve(text.size() + 16);
   for (size_t i = 0; i < text.size(); ++i) {
+    // The bytes that stay as they are, in one piece.
+    size_t plain = i;
+    while (plain < text.size() && text[plain] != '&' && text[plain] != '<' && text[plain] != '>' &&
+           static_cast<unsigned char>(text[plain]) < 0xC2)
+      ++plain;
+    if (plain > i) {
+      xml.append(text, i, plain - i);
+      i = plain;
+      if (i == text.size()) break;
+    }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '&') {
       xml += "&amp;";
