@@ -7,12 +7,12 @@ namespace brimtal {
 
 namespace {
 
-enum class State { Input, Candidate, NotInput };
+enum class State : unsigned char { Input, Candidate, NotInput };
 
-// An argument that stays an input only while the argument it is handed to is one.
+// An argument (the caller's) that stays an input only while the argument it is handed to, the
+// target, is one; the routine called names it on standard error.
 struct Dependent {
-  size_t routine, argument;  // the caller's
-  std::string_view procedure;
+  uint32_t target, routine, argument, callee;
 };
 
 }  // namespace
@@ -23,23 +23,24 @@ ReadingName RoutineReading::Keep(std::string_view name) {
   return kept;
 }
 
-std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines) {
+SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
   // Every argument of the run is a node, numbered routine after routine.
-  std::vector<size_t> first(routines.size() + 1, 0);
+  SettledRun run;
+  std::vector<size_t>& first = run.first;
+  first.assign(routines.size() + 1, 0);
   for (size_t r = 0; r < routines.size(); ++r) first[r + 1] = first[r] + routines[r].reading->arguments.size();
   std::unordered_map<std::string_view, size_t> byName;
   for (size_t r = 0; r < routines.size(); ++r) byName.emplace(routines[r].name, r);
 
   std::vector<State> states(first.back(), State::NotInput);
   std::vector<bool> documented(first.back(), false);
-  std::vector<std::vector<SettledArgument>> settled(routines.size());
+  run.arguments.resize(first.back());
   for (size_t r = 0; r < routines.size(); ++r) {
     const RoutineReading& reading = *routines[r].reading;
-    settled[r].resize(reading.arguments.size());
     for (size_t k = 0; k < reading.arguments.size(); ++k) {
       const ArgumentReading& argument = reading.arguments[k];
-      SettledArgument& result = settled[r][k];
       const size_t node = first[r] + k;
+      SettledArgument& result = run.arguments[node];
       const bool resultEntry = routines[r].isFunction && k == 0;
       if (resultEntry || argument.procedure) continue;
       if (argument.declared != ArgIntent::Unknown) {
@@ -65,20 +66,20 @@ std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRout
 
   // A caller's argument depends on the argument it is handed to; one handed to a procedure
   // outside the run, or to no argument of the routine called, is no input unless documented.
-  std::vector<std::vector<Dependent>> dependents(first.back());
+  std::vector<Dependent> dependents;
   std::vector<size_t> pending;
   const auto drop = [&](size_t r, size_t k, std::string_view procedure) {
     const size_t node = first[r] + k;
     if (states[node] != State::Candidate) return;
     states[node] = State::NotInput;
-    if (documented[node]) settled[r][k].passedTo = std::string(procedure);
+    if (documented[node]) run.arguments[node].passedTo = procedure;
     pending.push_back(node);
   };
   for (size_t r = 0; r < routines.size(); ++r) {
     const RoutineReading& reading = *routines[r].reading;
     for (const RoutineReading::Passing& passing : reading.passings) {
       const size_t node = first[r] + passing.argument;
-      if (passing.argument >= settled[r].size() || states[node] != State::Candidate) continue;
+      if (passing.argument >= reading.arguments.size() || states[node] != State::Candidate) continue;
       const std::string_view procedure = reading.Text(passing.procedure);
       const auto callee = byName.find(procedure);
       if (callee == byName.end()) {
@@ -102,29 +103,39 @@ std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRout
       if (states[targetNode] == State::NotInput)
         drop(r, passing.argument, procedure);
       else if (states[targetNode] == State::Candidate)
-        dependents[targetNode].push_back({r, passing.argument, called.name});
+        dependents.push_back({static_cast<uint32_t>(targetNode), static_cast<uint32_t>(r), passing.argument,
+                              static_cast<uint32_t>(callee->second)});
     }
   }
+  // By target, each target's in the order they were found.
+  std::vector<uint32_t> dependentsStart(first.back() + 1, 0);
+  for (const Dependent& dependent : dependents) ++dependentsStart[dependent.target + 1];
+  for (size_t node = 0; node < first.back(); ++node) dependentsStart[node + 1] += dependentsStart[node];
+  std::vector<Dependent> byTarget(dependents.size());
+  {
+    std::vector<uint32_t> next(dependentsStart.begin(), dependentsStart.end() - 1);
+    for (const Dependent& dependent : dependents) byTarget[next[dependent.target]++] = dependent;
+  }
+  std::vector<Dependent>().swap(dependents);
+
   // What is no input makes no input of what is handed to it, as far as that goes.
   for (size_t node = 0; node < states.size(); ++node)
-    if (states[node] == State::NotInput && !dependents[node].empty()) pending.push_back(node);
+    if (states[node] == State::NotInput && dependentsStart[node + 1] > dependentsStart[node]) pending.push_back(node);
   while (!pending.empty()) {
     const size_t node = pending.back();
     pending.pop_back();
-    for (const Dependent& dependent : dependents[node])
-      drop(dependent.routine, dependent.argument, dependent.procedure);
+    for (uint32_t d = dependentsStart[node]; d < dependentsStart[node + 1]; ++d)
+      drop(byTarget[d].routine, byTarget[d].argument, routines[byTarget[d].callee].name);
   }
 
-  for (size_t r = 0; r < routines.size(); ++r)
-    for (size_t k = 0; k < settled[r].size(); ++k) {
-      SettledArgument& result = settled[r][k];
-      const size_t node = first[r] + k;
-      if (states[node] == State::Candidate || states[node] == State::Input)
-        result.intent = ArgIntent::In;
-      else if (documented[node] && result.intent == ArgIntent::Unknown)
-        result.intent = ArgIntent::InOut;
-    }
-  return settled;
+  for (size_t node = 0; node < states.size(); ++node) {
+    SettledArgument& result = run.arguments[node];
+    if (states[node] == State::Candidate || states[node] == State::Input)
+      result.intent = ArgIntent::In;
+    else if (documented[node] && result.intent == ArgIntent::Unknown)
+      result.intent = ArgIntent::InOut;
+  }
+  return run;
 }
 
 }  // namespace brimtal

@@ -58,9 +58,19 @@ struct RunRoutine {
 struct SettledArgument {
   ArgIntent intent = ArgIntent::Unknown;  // In for an input; Unknown for an undescribed one that is not
   // A documented input that is not one: its routine gives it a value, or hands it to the
-  // routine of the run named here, whose matching argument is no input.
+  // routine of the run named here, whose matching argument is no input (a view of the run's
+  // names: of a routine, or of a reading).
   bool assignedInput = false;
-  std::string passedTo;
+  std::string_view passedTo;
+};
+
+// A run's arguments once settled, routine after routine.
+struct SettledRun {
+  std::vector<size_t> first;  // where each routine's arguments begin, and where the last ends
+  std::vector<SettledArgument> arguments;
+
+  size_t Count(size_t routine) const { return first[routine + 1] - first[routine]; }
+  const SettledArgument& At(size_t routine, size_t entry) const { return arguments[first[routine] + entry]; }
 };
 
 // First that applies: an INTENT attribute; the documentation (an input given a value by its
@@ -68,6 +78,6 @@ struct SettledArgument {
 // one); for an argument neither describes, an input when its routine gives it no value and
 // hands it to no dummy procedure, to no procedure outside the run, and only to arguments of
 // the run's routines that are inputs. By routine, then by entry of its argument table.
-std::vector<std::vector<SettledArgument>> SettleInputs(const std::vector<RunRoutine>& routines);
+SettledRun SettleInputs(const std::vector<RunRoutine>& routines);
 
 }  // namespace brimtal

@@ -448,13 +448,14 @@ void SettleApiIntents(std::vector<UnitRoutine>& routines) {
   std::vector<RunRoutine> run;
   run.reserve(routines.size());
   for (const UnitRoutine& routine : routines) run.push_back({routine.routineName, routine.isFunction, &routine.reading});
-  const std::vector<std::vector<SettledArgument>> settled = SettleInputs(run);
+  const SettledRun settled = SettleInputs(run);
   for (size_t r = 0; r < routines.size(); ++r) {
     std::vector<UnitRoutine::Parameter>& parameters = routines[r].parameters;
-    for (size_t i = 0; i < parameters.size() && i < settled[r].size(); ++i) {
-      parameters[i].intent = settled[r][i].intent;
-      parameters[i].assignedInput = settled[r][i].assignedInput;
-      parameters[i].inputPassedTo = settled[r][i].passedTo;
+    for (size_t i = 0; i < parameters.size() && i < settled.Count(r); ++i) {
+      const SettledArgument& argument = settled.At(r, i);
+      parameters[i].intent = argument.intent;
+      parameters[i].assignedInput = argument.assignedInput;
+      parameters[i].inputPassedTo = argument.passedTo;
     }
   }
 }

@@ -56,18 +56,18 @@ std::map<std::string, std::vector<std::string>> Settle(const std::vector<ShortRo
   }
   std::vector<RunRoutine> run;
   for (size_t r = 0; r < routines.size(); ++r) run.push_back({routines[r].name, routines[r].isFunction, &readings[r]});
-  const std::vector<std::vector<SettledArgument>> settled = SettleInputs(run);
+  const SettledRun settled = SettleInputs(run);
   std::map<std::string, std::vector<std::string>> result;
   for (size_t r = 0; r < routines.size(); ++r) {
     result[routines[r].name];
-    for (size_t k = routines[r].isFunction ? 1 : 0; k < settled[r].size(); ++k) {
+    for (size_t k = routines[r].isFunction ? 1 : 0; k < settled.Count(r); ++k) {
       if (readings[r].arguments[k].procedure) continue;
-      const SettledArgument& argument = settled[r][k];
+      const SettledArgument& argument = settled.At(r, k);
       std::string text(readings[r].Text(readings[r].arguments[k].name));
       if (argument.intent == ArgIntent::Out) text += ":out";
       if (argument.intent != ArgIntent::In && argument.intent != ArgIntent::Out) text += ":var";
       if (argument.assignedInput) text += "=";
-      if (!argument.passedTo.empty()) text += ">" + argument.passedTo;
+      if (!argument.passedTo.empty()) text.append(">").append(argument.passedTo);
       result[routines[r].name].push_back(text);
     }
   }
