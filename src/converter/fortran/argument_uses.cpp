@@ -172,10 +172,26 @@ void ForEachDimensionedItem(std::string_view list, Visitor&& visit) {
 
 // A name's length and its first seven characters in one word.
 uint64_t NameTag(std::string_view name) {
-  uint64_t tag = uint64_t{std::min<size_t>(name.size(), 255)} << 56;
-  const size_t count = std::min<size_t>(name.size(), 7);
-  for (size_t i = 0; i < count; ++i) tag |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-  return tag;
+  const size_t size = name.size();
+  const char* const data = name.data();
+  uint64_t bytes = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The first bytes loaded at once: from a name of four to seven, two loads that overlap.
+  if (size >= 8) {
+    std::memcpy(&bytes, data, 8);
+    bytes &= 0x00FFFFFFFFFFFFFFull;
+  } else if (size >= 4) {
+    uint32_t first = 0, last = 0;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + size - 4, 4);
+    bytes = first | (uint64_t{last} << (8 * (size - 4)));
+  } else {
+    for (size_t i = 0; i < size; ++i) bytes |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+  }
+#else
+  for (size_t i = 0; i < size && i < 7; ++i) bytes |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+#endif
+  return bytes | (uint64_t{std::min<size_t>(size, 255)} << 56);
 }
 
 }  // namespace
@@ -187,6 +203,8 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
   uses_.assigned.assign(args.Count(), false);
   uses_.toDummyProcedure.assign(args.Count(), false);
   followed_.assign(args.Count(), false);
+  argumentNames_.reserve(args.Count());
+  followedNames_.reserve(args.Count());
   for (size_t i = 0; i < args.Count(); ++i)
     if (args[i].key != kResultKey) argumentNames_.push_back({NameTag(args[i].key), i});
   for (size_t i = 0; i < args.Count(); ++i) {

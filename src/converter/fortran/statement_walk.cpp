@@ -365,11 +365,11 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       if (++piece == pieces_.size()) return 0;
     }
   };
-  // A name at the position, at that depth of brackets: whether the statement counts for it.
-  const auto counts = [&](size_t piece, size_t start, int depth) {
+  // A name at the position, with the bytes up to the end known to be its own, at the depth of
+  // brackets depthAt() tells (worked out only when asked): whether the statement counts for it.
+  const auto counts = [&](size_t piece, size_t start, size_t end, const auto& depthAt) {
     const char* const data = pieces_[piece].data;
     const size_t size = pieces_[piece].size;
-    size_t end = start + 1;
     while (end < size && IsNameByte(data[end])) ++end;
     const size_t length = end - start;
     if (!sieve.MayAccept(UpperChar(data[start]), length)) return false;
@@ -380,9 +380,9 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     if (reads) return true;
     const char previous = before(piece, start), next = after(piece, end);
     if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=') return true;
-    if (previous == ')' || (depth != 0 && previous == '=')) return true;
+    if (previous == ')' || (previous == '=' && depthAt() != 0)) return true;
     // A piece of a bracket: the name followed by what may end it, a bracket, a component.
-    if ((previous == '(' || (depth != 0 && previous == ',')) &&
+    if ((previous == '(' || (previous == ',' && depthAt() != 0)) &&
         (next == ',' || next == ')' || next == '(' || next == '%' || next == 0) && !InInertBracket(sieve, piece, start))
       return true;
     if (!condition) return false;
@@ -456,8 +456,14 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       for (; starts != 0; starts &= starts - 1) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
         if (((letters >> ((static_cast<unsigned char>(bytes[bit]) | 32) - 'a')) & 1) == 0) continue;
-        const unsigned below = (1u << bit) - 1;
-        if (counts(number, at + bit, depth + Bits16(opens & below) - Bits16(closes & below))) return true;
+        // The name's bytes in the block (those past the piece's end left out).
+        const unsigned own = static_cast<unsigned>(__builtin_ctz(~(nameMask >> bit)));
+        const size_t end = std::min(at + bit + own, size);
+        const auto depthAt = [&] {
+          const unsigned below = (1u << bit) - 1;
+          return depth + Bits16(opens & below) - Bits16(closes & below);
+        };
+        if (counts(number, at + bit, end, depthAt)) return true;
       }
       if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
     }
@@ -468,7 +474,8 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       if (c == '(') ++depth;
       if (c == ')' && --depth < 0) return true;  // a ")" that closes no bracket: the reader decides
       if (!IsLetterByte(c) || (i > 0 && IsNameByte(data[i - 1]))) continue;
-      if (((sieve.Letters() >> (UpperChar(c) - 'A')) & 1) != 0 && counts(number, i, depth)) return true;
+      if (((sieve.Letters() >> (UpperChar(c) - 'A')) & 1) != 0 && counts(number, i, i + 1, [&] { return depth; }))
+        return true;
     }
 #endif
     nameBefore = IsNameByte(data[size - 1]);
