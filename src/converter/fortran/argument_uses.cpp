@@ -138,6 +138,14 @@ bool TakeTypeSpec(std::string_view& text) {
   return true;
 }
 
+// A type declaration of scalars only ("INTEGER I, J", "CHARACTER*8 NAME", "DOUBLE PRECISION X"):
+// no bracket, no "=", no colon. It declares nothing that tells an element or a call.
+bool DeclaresScalarsOnly(std::string_view text) {
+  for (const char c : text)
+    if (c == '(' || c == '=' || c == ':') return false;
+  return TakeTypeSpec(text);
+}
+
 // "::" standing outside brackets, or npos.
 size_t TopLevelColons(std::string_view text) {
   int depth = 0;
@@ -750,6 +758,8 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     if (BeginsWithWord(text, "INTERFACE")) ++interfaceDepth_;
     return true;
   }
+  // Most statements among the declarations.
+  if (!executable_ && !contains_ && DeclaresScalarsOnly(text)) return true;
   if (BeginsWithWord(text, "INTERFACE") ||
       (BeginsWithWord(text, "ABSTRACT") && SkipBlanks(text.substr(8)).starts_with("INTERFACE"))) {
     ++interfaceDepth_;
