@@ -1,5 +1,9 @@
 #include "converter/fortran/routine_documentation.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converter/fortran/statement_reader.h"
 #include "support/text_utils.h"
 
@@ -11,8 +15,19 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameCharAnyCase(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
+// Where the first byte that is no blank or TAB stands (the size when none does); documentation
+// lines are indented, so sixteen bytes are looked at a time where the processor allows it.
 size_t Indentation(std::string_view text) {
   size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned blanks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab))));
+    if (blanks != 0xFFFF) return at + static_cast<size_t>(__builtin_ctz(~blanks));
+  }
+#endif
   while (at < text.size() && IsBlank(text[at])) ++at;
   return at;
 }
@@ -169,9 +184,7 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
   // followed by "-", ",", "(" or the word "is" can. Those lines are passed over at once.
   if (!briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
       (purpose_ == Purpose::Before || purpose_ == Purpose::Done)) {
-    size_t at = 0;
-    while (at + 8 <= body.size() && std::memcmp(body.data() + at, "        ", 8) == 0) at += 8;
-    while (at < body.size() && IsBlank(body[at])) ++at;
+    const size_t at = Indentation(body);
     if (at == body.size()) return;
     const char first = body[at];
     if (first != '\\' && !IsLetter(first)) return;
