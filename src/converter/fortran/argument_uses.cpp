@@ -264,9 +264,10 @@ unsigned char ArgumentUseReader::LocalKinds(std::string_view name) const {
   return 0;
 }
 
-// As RoleOf tells a bracket after a name that no statement's head claims.
+// As RoleOf tells a bracket after a name that no statement's head claims: an argument's bracket
+// is an element's or a substring's unless the argument is a dummy procedure.
 bool ArgumentUseReader::HandsNothingOn(std::string_view name) const {
-  if (Argument(name) >= 0) return false;
+  if (const int index = Argument(name); index >= 0) return !args_[static_cast<size_t>(index)].arg.IsProcedure;
   const unsigned char kinds = LocalKinds(name);
   return (kinds & (kArray | kStatementFunction)) != 0 ||
          ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&

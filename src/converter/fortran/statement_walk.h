@@ -23,8 +23,8 @@ class NameSieve {
   virtual ~NameSieve() = default;
   virtual bool Accepts(std::string_view name) const = 0;
   // Whether a bracket after the name (upper case), not a CALL statement's, hands what it holds
-  // to nothing that may change it: an element of a local array, a statement function, an
-  // intrinsic function.
+  // to nothing that may change it: an element of an array, a substring, a statement function,
+  // an intrinsic function.
   virtual bool HandsNothingOn(std::string_view name) const {
     (void)name;
     return false;

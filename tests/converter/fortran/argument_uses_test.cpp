@@ -117,6 +117,9 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"      CALL ABS( N )\n      IF( N.GT.0 ) CALL MAX( X )\n   10 CALL\n     $ MIN( C )\n",
        {"N>ABS#0", "X>MAX#0", "C>MIN#0"}},
       {"      Y = ABS( G( N ) ) + MAX( 1, H( 2, X ) )\n", {"N>G#0", "X>H#1"}},
+      // An argument's element or substring hands nothing on; a dummy procedure's call does.
+      {"      Y = X( N ) + DBLE( LEN( C( N:N ) ) )\n      X( N ) = 0\n", {"X"}},
+      {"      Y = X( N ) + F( N )\n      Z = X( G( K ) + M( N ) )\n", {"N>*", "N>M#0"}},
       // A ")" that closes no bracket does not hide the brackets after it.
       {"      ) P( 'A', N )\n", {"N>P#1"}},
       // A logical IF's statement cut short to one letter is read without running past its end.
