@@ -151,12 +151,15 @@ bool PatternText(const Options& options, std::string& patternText, std::string& 
 void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host, const Options& options) {
   if (!options.unitPath.empty()) {
     const brimtal::UnitParts parts = run.PartsForUnit();
-    const brimtal::PascalUnit unit = brimtal::BuildPascalUnit(parts);
+    brimtal::PascalUnit unit = brimtal::BuildPascalUnit(parts);
     for (const std::string& line : unit.leftOut) host.PrintLine(line);
     brimtal::WritePascalUnit(unit, options.unitPath);
     if (!options.apiUnitPath.empty()) {
+      // The raw unit's text is written: its memory serves the API unit's.
+      std::string room;
+      room.swap(unit.body);
       const brimtal::PascalApiUnit api = brimtal::BuildPascalApiUnit(
-          parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty());
+          parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty(), std::move(room));
       for (const brimtal::PascalApiUnit::AssignedInput& input : api.assignedInputs)
         host.PrintLine(input.routine + " : " + input.argument + " document\xC3\xA9 en entr\xC3\xA9" "e mais " +
                        (input.passedTo.empty() ? std::string("affect\xC3\xA9 par la routine")

@@ -461,17 +461,21 @@ void SettleApiIntents(std::vector<UnitRoutine>& routines) {
 }
 
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
-                                 bool returningXerbla) {
+                                 bool returningXerbla, std::string room) {
   PascalApiUnit api;
   std::string& body = api.unit.body;
+  constexpr size_t kDeclarationBytes = 2048, kImplementationBytes = 4096, kFixedBytes = 65536;
+  const bool roomLent = room.capacity() >= kFixedBytes;
+  body = std::move(room);
+  body.clear();
   BuildState state(body);
   std::vector<bool> reachesXerbla;
   if (returningXerbla && parts.routines) reachesXerbla = RoutinesReachingXerbla(*parts.routines);
   // Room for the largest routines: what is reserved and never written costs no memory, while
-  // a text that grows is copied whole each time.
-  constexpr size_t kDeclarationBytes = 2048, kImplementationBytes = 4096, kFixedBytes = 65536;
+  // a text that grows is copied whole each time. A room lent is taken as it is: the declarations
+  // take less than the raw unit they stand for.
   const size_t count = rawUnit.declaredRoutines.size();
-  body.reserve(count * kDeclarationBytes + kFixedBytes);
+  if (!roomLent) body.reserve(count * kDeclarationBytes + kFixedBytes);
   state.implementations.reserve(count * kImplementationBytes + kFixedBytes);
   state.system = SystemQualifier(parts, rawUnit);
   const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};

@@ -570,7 +570,10 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     const UnitParts parts = run.PartsForUnit();
     const PascalUnit raw = BuildPascalUnit(parts);
     routines = raw.declaredRoutines.size();
-    units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack").unit.AfterHeading();
+    // The walk's unit is built in the room of the raw unit's text, as the command line builds it.
+    units[readEvery] = (readEvery ? BuildPascalApiUnit(parts, raw, "lapack")
+                                  : BuildPascalApiUnit(parts, raw, "lapack", false, raw.body))
+                           .unit.AfterHeading();
   }
   EXPECT_GT(routines, 20u) << root;
   EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
