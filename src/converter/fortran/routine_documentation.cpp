@@ -141,14 +141,19 @@ std::string CleanedText(std::string_view text) {
         continue;
       }
     }
-    const char c = text[i++];
-    if (static_cast<unsigned char>(c) <= 32) {
+    if (static_cast<unsigned char>(text[i]) <= 32) {
       blank = true;
+      ++i;
       continue;
     }
+    // A run of bytes that stay as they are.
+    size_t end = i + 1;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) > 32 && text[end] != '<' && text[end] != '\\')
+      ++end;
     if (blank && !cleaned.empty()) cleaned += ' ';
     blank = false;
-    cleaned += c;
+    cleaned.append(text, i, end - i);
+    i = end;
   }
   return cleaned;
 }
