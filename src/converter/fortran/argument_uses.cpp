@@ -229,17 +229,12 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
 void ArgumentUseReader::FollowedNamesChanged() {
   std::fill(std::begin(lengthsByFirst_), std::end(lengthsByFirst_), uint64_t{0});
   followedNames_.clear();
-  firstLetters_.clear();
   firstLetterBits_ = 0;
   for (size_t i = 0; i < args_.Count(); ++i) {
     if (!followed_[i]) continue;
     const std::string& key = args_[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
     followedNames_.push_back({NameTag(key), i});
-    if (firstLetters_.find(key[0]) == std::string::npos) {
-      std::memset(letterBlocks_[firstLetters_.size()], key[0], 16);
-      firstLetters_ += key[0];
-    }
     firstLetterBits_ |= 1u << (key[0] - 'A');
   }
   SetLetters(firstLetterBits_, lengthsByFirst_);
@@ -407,7 +402,6 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     }
   };
 #if defined(__SSE2__)
-  const size_t letterCount = firstLetters_.size();
   const __m128i belowA = _mm_set1_epi8('A' - 1), aboveZ = _mm_set1_epi8('Z' + 1), below0 = _mm_set1_epi8('0' - 1),
                 above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'), open = _mm_set1_epi8('('),
                 close = _mm_set1_epi8(')'), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
@@ -424,26 +418,21 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
       valid = (1u << (size - at)) - 1;
     }
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    __m128i firsts = _mm_setzero_si128();
-    for (size_t k = 0; k < letterCount; ++k)
-      firsts = _mm_or_si128(firsts,
-                            _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(letterBlocks_[k]))));
-    unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(firsts));
     const __m128i marks =
         _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)),
                                   _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
                      _mm_cmpeq_epi8(block, equals));
-    if (starts == 0) {
-      nameBefore = IsNameChar(bytes[15]) ? 1 : 0;
-    } else {
-      const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
-      const __m128i otherBytes =
-          _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
-                       _mm_cmpeq_epi8(block, underscore));
-      const unsigned nameMask =
-          static_cast<unsigned>(_mm_movemask_epi8(letterBytes)) | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
-      starts &= ~((nameMask << 1) | nameBefore);
-      nameBefore = (nameMask >> 15) & 1;
+    // The names that begin in the block, then the ones whose first letter a followed name has.
+    const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
+    const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
+                                            _mm_cmpeq_epi8(block, underscore));
+    const unsigned letterMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes));
+    const unsigned nameMask = letterMask | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
+    unsigned starts = letterMask & valid & ~((nameMask << 1) | nameBefore);
+    nameBefore = (nameMask >> 15) & 1;
+    for (unsigned candidates = starts; candidates != 0; candidates &= candidates - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(candidates));
+      if (((firstLetterBits_ >> (bytes[bit] - 'A')) & 1) == 0) starts &= ~(1u << bit);
     }
     for (unsigned stops = (starts | static_cast<unsigned>(_mm_movemask_epi8(marks))) & valid; stops != 0;
          stops &= stops - 1)

@@ -132,9 +132,7 @@ class ArgumentUseReader : public NameSieve {
   uint64_t lengthsByFirst_[26] = {};
   std::vector<FollowedName> followedNames_;
   std::vector<FollowedName> argumentNames_;     // every argument's (not a FUNCTION's result)
-  std::string firstLetters_;                    // of the followed names
-  uint32_t firstLetterBits_ = 0;                // the same, a bit for each letter
-  alignas(16) char letterBlocks_[26][16] = {};  // the same, each repeated sixteen times
+  uint32_t firstLetterBits_ = 0;  // of the followed names, a bit for each letter
   std::vector<LocalName> locals_;
   // The passings by a hash of what they say: each slot holds an entry of uses_.passings + 1, or 0.
   std::vector<uint32_t> passingSlots_;
