@@ -1,5 +1,6 @@
 #include "converter/conversion_run.h"
 
+#include "converter/export_block.h"
 #include "converter/fortran/program_units.h"
 #include "converter/fortran/source_form.h"
 #include "converter/pascal/pascal_api_unit.h"
@@ -162,6 +163,14 @@ bool Within(size_t position, const std::vector<std::pair<size_t, size_t>>& regio
 
 void ConversionRun::ConvertEveryRoutine(SourceFile& file, const std::string& FullPath, const std::string& nativePath) {
   const std::string_view text = file.Text();
+  // A start marker, then an end marker further on, left in the text once the blocks are out
+  // (halves of blocks cut by hand): the next run would take what stands between them for a
+  // block and remove it with the blocks written now. Such a file is left as it is.
+  size_t strayStart = 0, strayEnd = 0;
+  if (FindExportBlock(text, strayStart, strayEnd, BlockStart(file.Form()), BlockEnd(file.Form()))) {
+    AddErrorLine(FullPath + " : marqueurs de bloc d\xE9pareill\xE9s, fichier non modifi\xE9");
+    return;
+  }
   const std::vector<ProgramUnit> units = CutProgramUnits(text, file.Form());
   if (units.empty()) {
     // Only comments: no routine to export, nothing to write.

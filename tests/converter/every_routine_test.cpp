@@ -264,6 +264,27 @@ TEST(EveryRoutine, AStartMarkerLeftAloneStaysWithTheText) {
   EXPECT_EQ(back, original);
 }
 
+TEST(EveryRoutine, MarkersLeftInTheTextLeaveTheFileAsItIs) {
+  EveryRoutineRun run;
+  // A start marker left alone, then a whole block, then an end marker left alone: once the
+  // block is out, the next run would take all between the two for a block and lose kC.
+  const std::string block = "c<ajout VORK>\ncDEC$ ATTRIBUTES  DLLEXPORT :: C\nc<fin ajout VORK>\n";
+  const std::string halves = kA + "c<ajout VORK>\n" + block + kC + "c<fin ajout VORK>\n" + kE;
+  run.store.files["src/halves.f"] = halves;
+  // An end marker alone, with no start marker before it, is harmless text.
+  const std::string endOnly = kA + "c<fin ajout VORK>\n" + kC;
+  run.store.files["src/end.f"] = endOnly;
+  run.Run();
+  EXPECT_EQ(run.store.files["src/halves.f"], halves);
+  EXPECT_EQ(run.Declared(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(run.host.errorLines,
+            (std::vector<std::string>{"src/halves.f : marqueurs de bloc d\xE9pareill\xE9s, fichier non modifi\xE9"}));
+  const std::string rewritten = run.store.files["src/end.f"];
+  run.Run();
+  EXPECT_EQ(run.store.files["src/end.f"], rewritten);
+  EXPECT_NE(rewritten.find(kC), std::string::npos);
+}
+
 TEST(EveryRoutine, WithoutTheOptionAFileHoldsOneRoutineNamedAsTheFile) {
   MemorySourceStore store;
   RecordingHost host;
