@@ -10,6 +10,7 @@
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/intrinsic_procedures.h"
+#include "converter/fortran/name_starts.h"
 #include "converter/fortran/statement_forms.h"
 #include "converter/fortran/statement_reader.h"
 #include "converter/fortran/statement_walk.h"
@@ -402,10 +403,8 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     }
   };
 #if defined(__SSE2__)
-  const __m128i belowA = _mm_set1_epi8('A' - 1), aboveZ = _mm_set1_epi8('Z' + 1), below0 = _mm_set1_epi8('0' - 1),
-                above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'), open = _mm_set1_epi8('('),
-                close = _mm_set1_epi8(')'), comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':'),
-                equals = _mm_set1_epi8('=');
+  const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), comma = _mm_set1_epi8(','),
+                colon = _mm_set1_epi8(':'), equals = _mm_set1_epi8('=');
   unsigned nameBefore = 0;  // the byte before the block is a name's
   char last[16] = {};
   for (size_t at = 0; at < size; at += 16) {
@@ -423,13 +422,8 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
                                   _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
                      _mm_cmpeq_epi8(block, equals));
     // The names that begin in the block, then the ones whose first letter a followed name has.
-    const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(block, belowA), _mm_cmplt_epi8(block, aboveZ));
-    const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
-                                            _mm_cmpeq_epi8(block, underscore));
-    const unsigned letterMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes));
-    const unsigned nameMask = letterMask | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
-    unsigned starts = letterMask & valid & ~((nameMask << 1) | nameBefore);
-    nameBefore = (nameMask >> 15) & 1;
+    unsigned nameMask = 0;
+    unsigned starts = NameStartsInBlock<LetterCase::Upper>(block, valid, nameBefore, nameMask);
     for (unsigned candidates = starts; candidates != 0; candidates &= candidates - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(candidates));
       if (((firstLetterBits_ >> (bytes[bit] - 'A')) & 1) == 0) starts &= ~(1u << bit);

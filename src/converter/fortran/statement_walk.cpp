@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "converter/fortran/name_starts.h"
 #include "converter/fortran/statement_reader.h"
 #include "support/text_utils.h"
 
@@ -405,9 +406,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   int depth = 0;
 #if defined(__SSE2__)
   const uint32_t letters = sieve.Letters();
-  const __m128i lowerBit = _mm_set1_epi8(32), belowA = _mm_set1_epi8('a' - 1), aboveZ = _mm_set1_epi8('z' + 1),
-                below0 = _mm_set1_epi8('0' - 1), above9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_'),
-                ampersand = _mm_set1_epi8('&'), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+  const __m128i ampersand = _mm_set1_epi8('&'), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
   const char* const textEnd = text_.data() + text_.size();
   char last[16] = {};
 #endif
@@ -434,7 +433,6 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
         }
       }
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-      const __m128i lowered = _mm_or_si128(block, lowerBit);
       if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, ampersand))) & valid) != 0) return true;
       const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open))) & valid;
       const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, close))) & valid;
@@ -446,13 +444,8 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
           if ((running += ((opens >> __builtin_ctz(marks)) & 1) != 0 ? 1 : -1) < 0) return true;
       }
       // The names that begin in the block, then the ones whose first letter the sieve takes.
-      const __m128i letterBytes = _mm_and_si128(_mm_cmpgt_epi8(lowered, belowA), _mm_cmplt_epi8(lowered, aboveZ));
-      const __m128i otherBytes = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)),
-                                              _mm_cmpeq_epi8(block, underscore));
-      const unsigned letterMask = static_cast<unsigned>(_mm_movemask_epi8(letterBytes));
-      const unsigned nameMask = letterMask | static_cast<unsigned>(_mm_movemask_epi8(otherBytes));
-      unsigned starts = letterMask & valid & ~((nameMask << 1) | nameBit);
-      nameBit = (nameMask >> 15) & 1;
+      unsigned nameMask = 0;
+      unsigned starts = NameStartsInBlock<LetterCase::Any>(block, valid, nameBit, nameMask);
       for (; starts != 0; starts &= starts - 1) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
         if (((letters >> ((static_cast<unsigned char>(bytes[bit]) | 32) - 'a')) & 1) == 0) continue;
