@@ -202,6 +202,47 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
   }
 }
 
+std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut) {
+  cut = false;
+  const auto isLetter = [](char c) {
+    c = UpperChar(c);
+    return c >= 'A' && c <= 'Z';
+  };
+  const auto skip = [&](size_t at, auto&& what) {
+    while (at < text.size() && what(text[at])) ++at;
+    return at;
+  };
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto nameAt = [&](size_t at) {
+    const size_t end = skip(at, [](char c) { return IsNameChar(UpperChar(c)); });
+    cut = end == text.size();
+    return text.substr(at, end - at);
+  };
+  const auto begins = [&](size_t at, std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i)
+      if (at + i >= text.size() || UpperChar(text[at + i]) != word[i]) return false;
+    return true;
+  };
+  if (begins(0, "DO")) {
+    if (text.size() > 2 && isLetter(text[2])) return nameAt(2);
+    size_t at = skip(2, isBlank);
+    if (at < text.size() && !IsDigit(text[at])) return std::string_view();
+    at = skip(at, IsDigit);
+    if (at == text.size()) cut = true;
+    return at < text.size() && isLetter(text[at]) ? nameAt(at) : std::string_view();
+  }
+  if (begins(0, "ASSIGN") && !(text.size() > 6 && IsNameChar(UpperChar(text[6])))) {
+    size_t at = skip(skip(skip(6, isBlank), IsDigit), isBlank);
+    if (at + 2 >= text.size()) {
+      cut = true;
+      return std::string_view();
+    }
+    if (!begins(at, "TO")) return std::string_view();
+    return isLetter(text[at + 2]) ? nameAt(at + 2) : std::string_view();
+  }
+  return std::string_view();
+}
+
 namespace {
 
 bool IsRawNameChar(char c) { return IsNameChar(UpperChar(c)); }

@@ -36,6 +36,13 @@ IntentDeclaration ReadIntentDeclaration(std::string_view statement);
 // (every specifier of INQUIRE but UNIT=, FILE= and ID=).
 void ForEachAssignedName(std::string_view statement, const std::function<void(std::string_view)>& visit);
 
+// A name that ForEachAssignedName finds written against the word before it, where a search for
+// where names begin does not see it: a DO statement's variable against DO or its label ("DOX =
+// 1, N", "DO 10X = 1, N"), the name against ASSIGN's TO ("ASSIGN 10 TOX"). The text begins with
+// the keyword (any case) and may stop short of the statement's end: cut tells that it ended
+// before the name did, or before it was known whether one is there. Empty for none.
+std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut);
+
 // Where a routine's executable statements begin, from its statement lines as the file holds
 // them (either case, continuations as they stand): the documentation stands before them.
 class DeclarationPartLook {

@@ -179,6 +179,13 @@ void ForEachDimensionedItem(std::string_view list, Visitor&& visit) {
   });
 }
 
+// Whether the name that begins at the position may be a DO or an ASSIGN with the name it gives a
+// value written against it (see NameWrittenAgainstKeyword).
+bool MayHideName(std::string_view text, size_t at) {
+  if (at + 1 >= text.size()) return false;
+  return (text[at] == 'D' && text[at + 1] == 'O') || (text[at] == 'A' && text[at + 1] == 'S');
+}
+
 // A name's length and its first seven characters in one word.
 uint64_t NameTag(std::string_view name) {
   const size_t size = name.size();
@@ -310,6 +317,18 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   size_t end = start + 1;
   while (end < size && IsNameChar(data[end])) ++end;
   const size_t length = end - start;
+  // "DOX = 1, N", "IF( L ) ASSIGN 10 TOX": first in the statement or after a logical IF's
+  // condition, a DO or ASSIGN may have the name it gives a value written against it.
+  if (openBrackets_.empty() && MayHideName(text, start)) {
+    size_t before = start;
+    while (before > 0 && IsBlank(data[before - 1])) --before;
+    bool cut = false;
+    const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
+    if ((before == 0 || data[before - 1] == ')') && !hidden.empty() && Followed(hidden) >= 0) {
+      mayAssign = true;
+      return true;
+    }
+  }
   if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return false;
   const int index = Followed(std::string_view(data + start, length));
   if (index < 0) return false;
@@ -426,7 +445,7 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     unsigned starts = NameStartsInBlock<LetterCase::Upper>(block, valid, nameBefore, nameMask);
     for (unsigned candidates = starts; candidates != 0; candidates &= candidates - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(candidates));
-      if (((firstLetterBits_ >> (bytes[bit] - 'A')) & 1) == 0) starts &= ~(1u << bit);
+      if (((firstLetterBits_ >> (bytes[bit] - 'A')) & 1) == 0 && !MayHideName(text, at + bit)) starts &= ~(1u << bit);
     }
     for (unsigned stops = (starts | static_cast<unsigned>(_mm_movemask_epi8(marks))) & valid; stops != 0;
          stops &= stops - 1)
@@ -438,7 +457,7 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     if (kStops[static_cast<unsigned char>(c)] != kNoStop) {
       stop(at);
     } else if (c >= 'A' && c <= 'Z' && (at == 0 || !IsNameChar(data[at - 1])) &&
-               ((firstLetterBits_ >> (c - 'A')) & 1)) {
+               (((firstLetterBits_ >> (c - 'A')) & 1) || MayHideName(text, at))) {
       stop(at);
     }
   }

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "converter/fortran/argument_intents.h"
 #include "converter/fortran/name_starts.h"
 #include "converter/fortran/statement_reader.h"
 #include "support/text_utils.h"
@@ -403,6 +404,19 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     }
     return conditionReads == 1;
   };
+  // A DO or ASSIGN statement, maybe after a logical IF's condition, whose name is written
+  // against the word before it ("DOX = 1, N", "ASSIGN 10 TOX"): no name begins there.
+  const auto hiddenNameCounts = [&](size_t piece, size_t start) {
+    bool cut = false;
+    const std::string_view hidden =
+        NameWrittenAgainstKeyword(std::string_view(pieces_[piece].data + start, pieces_[piece].size - start), cut);
+    if (hidden.empty() && !cut) return false;
+    const char previous = before(piece, start);
+    if (!(previous == 0 || (previous >= '0' && previous <= '9') || previous == ')' || previous == ':')) return false;
+    if (cut || hidden.size() > sizeof name) return true;
+    for (size_t k = 0; k < hidden.size(); ++k) name[k] = UpperChar(hidden[k]);
+    return sieve.Accepts(std::string_view(name, hidden.size()));
+  };
   int depth = 0;
 #if defined(__SSE2__)
   const uint32_t letters = sieve.Letters();
@@ -448,15 +462,18 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       unsigned starts = NameStartsInBlock<LetterCase::Any>(block, valid, nameBit, nameMask);
       for (; starts != 0; starts &= starts - 1) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
-        if (((letters >> ((static_cast<unsigned char>(bytes[bit]) | 32) - 'a')) & 1) == 0) continue;
-        // The name's bytes in the block (those past the piece's end left out).
-        const unsigned own = static_cast<unsigned>(__builtin_ctz(~(nameMask >> bit)));
-        const size_t end = std::min(at + bit + own, size);
-        const auto depthAt = [&] {
-          const unsigned below = (1u << bit) - 1;
-          return depth + Bits16(opens & below) - Bits16(closes & below);
-        };
-        if (counts(number, at + bit, end, depthAt)) return true;
+        const unsigned lower = static_cast<unsigned char>(bytes[bit]) | 32;
+        if (((letters >> (lower - 'a')) & 1) != 0) {
+          // The name's bytes in the block (those past the piece's end left out).
+          const unsigned own = static_cast<unsigned>(__builtin_ctz(~(nameMask >> bit)));
+          const size_t end = std::min(at + bit + own, size);
+          const auto depthAt = [&] {
+            const unsigned below = (1u << bit) - 1;
+            return depth + Bits16(opens & below) - Bits16(closes & below);
+          };
+          if (counts(number, at + bit, end, depthAt)) return true;
+        }
+        if ((lower == 'd' || lower == 'a') && hiddenNameCounts(number, at + bit)) return true;
       }
       if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
     }
@@ -469,6 +486,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       if (!IsLetterByte(c) || (i > 0 && IsNameByte(data[i - 1]))) continue;
       if (((sieve.Letters() >> (UpperChar(c) - 'A')) & 1) != 0 && counts(number, i, i + 1, [&] { return depth; }))
         return true;
+      if ((UpperChar(c) == 'D' || UpperChar(c) == 'A') && hiddenNameCounts(number, i)) return true;
     }
 #endif
     nameBefore = IsNameByte(data[size - 1]);

@@ -127,6 +127,14 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       // Each handing once, in the order first read.
       {"      CALL P( N )\n      CALL Q( X )\n      CALL P( N )\n      CALL P( A = N )\n      CALL Q( X )\n",
        {"N>P#0", "X>Q#0", "N>P=A"}},
+      // Blanks do not count: a DO variable written against DO or its label, the name written
+      // against ASSIGN's TO, are given a value all the same; "DON = 1" assigns DON.
+      {"      DON = 1, 2\n      END DO\n", {"N"}},
+      {"      DO 10N = 1, 2\n   10 CONTINUE\n", {"N"}},
+      {"      DO10N = 1, 2\n   10 CONTINUE\n", {"N"}},
+      {"      DON = 1\n      DO 10 N2 = 1, 2\n   10 CONTINUE\n", {}},
+      {"      ASSIGN 10 TON\n   10 CONTINUE\n", {"N"}},
+      {"      IF( Y.GT.0 ) ASSIGN 20TON\n   20 CONTINUE\n", {"N"}},
   };
   for (const Case& c : cases) {
     const std::string body = std::string(c.declarations) + "      Y = 0\n" + c.body;
