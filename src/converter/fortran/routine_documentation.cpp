@@ -42,12 +42,25 @@ std::string_view LeadingName(std::string_view text) {
   return text.substr(0, length);
 }
 
-void Record(std::unordered_map<std::string, ArgIntent>& intents, std::string_view name, ArgIntent intent) {
-  intents.emplace(UpperCase(name), intent);  // the first mention counts
+// The name in upper case, in the buffer when it fits (documented names are short).
+std::string_view UpperName(std::string_view name, char (&buffer)[32], std::string& longer) {
+  if (name.size() > sizeof buffer) {
+    longer = UpperCase(name);
+    return longer;
+  }
+  for (size_t i = 0; i < name.size(); ++i) buffer[i] = UpperChar(name[i]);
+  return std::string_view(buffer, name.size());
+}
+
+template <typename Fact>
+void Record(NamedFacts<Fact>& facts, std::string_view name, const Fact& fact) {
+  char buffer[32];
+  std::string longer;
+  facts.Record(UpperName(name, buffer, longer), fact);  // the first mention counts
 }
 
 // "\param[in] N", "\param[in,out] A", "\param[inout] B", "\param[out] X, Y".
-void ReadParamLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
+void ReadParamLine(std::string_view text, NamedFacts<ArgIntent>& intents) {
   std::string_view rest = TrimLeftView(text.substr(6));
   if (rest.empty() || rest[0] != '[') return;
   const size_t close = rest.find(']');
@@ -90,7 +103,7 @@ bool TakeArgumentNames(std::string_view& rest, Visit&& visit) {
 }
 
 // "N       (input) INTEGER", "CLGAPL, CLGAPR (input) ...": names, blanks, a marker.
-void ReadMarkerLine(std::string_view text, std::unordered_map<std::string, ArgIntent>& intents) {
+void ReadMarkerLine(std::string_view text, NamedFacts<ArgIntent>& intents) {
   std::string_view names[kMostNames];
   size_t count = 0;
   std::string_view rest = text;
@@ -262,8 +275,8 @@ RoutineDocumentation DocumentationReader::Finish() {
   StatementLine();
   RoutineDocumentation documentation;
   documentation.intents = std::move(paramIntents_);
-  for (auto& entry : markerIntents_) documentation.intents.insert(entry);
-  for (auto& entry : blasIntents_) documentation.intents.insert(entry);
+  for (const auto& [name, intent] : markerIntents_) documentation.intents.Record(name, intent);
+  for (const auto& [name, intent] : blasIntents_) documentation.intents.Record(name, intent);
   documentation.dimensions = std::move(dimensions_);
   std::string brief = CleanedText(brief_);
   // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
@@ -474,7 +487,7 @@ void DocumentationReader::FinishDimension(std::string_view extents, std::string_
   tail = TrimView(tail);
   if (!tail.empty() && (tail.back() == '.' || tail.back() == ',' || tail.back() == ';')) tail.remove_suffix(1);
   const DocumentedDimension dimension{std::string(TrimView(extents)), !TrimView(tail).empty()};
-  for (std::string_view name : dimensionNames_) dimensions_.emplace(UpperCase(name), dimension);
+  for (std::string_view name : dimensionNames_) Record(dimensions_, name, dimension);
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {

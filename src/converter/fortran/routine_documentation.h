@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "converter/fortran/argument_intents.h"
@@ -26,13 +26,39 @@ struct DocumentedDimension {
   bool conditional = false;
 };
 
+// Facts by upper-case argument name, the first one recorded for a name kept. A routine
+// documents a few dozen names at most: they are kept in order and looked for one by one.
+template <typename Fact>
+class NamedFacts {
+ public:
+  using Entry = std::pair<std::string, Fact>;
+  // False when the name has a fact already (which stays).
+  bool Record(std::string_view upperName, const Fact& fact) {
+    if (Find(upperName) != nullptr) return false;
+    entries_.emplace_back(std::string(upperName), fact);
+    return true;
+  }
+  const Fact* Find(std::string_view upperName) const {
+    for (const Entry& entry : entries_)
+      if (entry.first == upperName) return &entry.second;
+    return nullptr;
+  }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 struct RoutineDocumentation {
   // By upper-case argument name, from the first form that documents it: LAPACK 3.12's
   // "\param[in] N" lines, then LAPACK 3.1's "N  (input) INTEGER" lines, then the BLAS
   // sections "N  - INTEGER." whose text ends with "Unchanged on exit." (an input).
-  std::unordered_map<std::string, ArgIntent> intents;
+  NamedFacts<ArgIntent> intents;
   // By upper-case argument name, the first dimension documented for it.
-  std::unordered_map<std::string, DocumentedDimension> dimensions;
+  NamedFacts<DocumentedDimension> dimensions;
   // The routine's purpose in one sentence, as plain text (blanks collapsed, markup
   // removed, the source's bytes otherwise): the "\brief" text, or else the first sentence
   // of the Purpose paragraph. Empty when there is neither, or when the brief only names
@@ -85,7 +111,7 @@ class DocumentationReader {
   void FinishDimension(std::string_view extents, std::string_view tail);
 
   std::string_view routineName_;
-  std::unordered_map<std::string, ArgIntent> paramIntents_, markerIntents_, blasIntents_;
+  NamedFacts<ArgIntent> paramIntents_, markerIntents_, blasIntents_;
   std::string brief_;
   bool briefOpen_ = false;
   Purpose purpose_ = Purpose::Before;
@@ -100,7 +126,7 @@ class DocumentationReader {
   std::vector<std::string_view> dimensionNames_;  // as the line writes them
   std::string dimensionText_;
   int dimensionDepth_ = 0, dimensionLines_ = 0;
-  std::unordered_map<std::string, DocumentedDimension> dimensions_;
+  NamedFacts<DocumentedDimension> dimensions_;
 };
 
 // Reads every comment line of the text.

@@ -301,9 +301,7 @@ void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& docum
     const ArgTable::Entry& entry = args[i];
     parameter.fortranName = entry.key;
     if (entry.key == kResultKey || parameter.procedure || ReadArrayType(parameter.pascalType).dimensions == 0) continue;
-    const auto documented = documentation.dimensions.find(entry.key);
-    parameter.length = WorkOutArrayLength(
-        entry.arg.Spec, documented == documentation.dimensions.end() ? nullptr : &documented->second, argumentOf);
+    parameter.length = WorkOutArrayLength(entry.arg.Spec, documentation.dimensions.Find(entry.key), argumentOf);
   }
 }
 

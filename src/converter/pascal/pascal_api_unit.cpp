@@ -413,8 +413,8 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
 
   std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
   for (size_t i = 0; i < args.Count(); ++i) {
-    const auto found = documentation.intents.find(args[i].key);
-    if (found != documentation.intents.end() && args[i].key != kResultKey) documented[i] = found->second;
+    const ArgIntent* found = documentation.intents.Find(args[i].key);
+    if (found != nullptr && args[i].key != kResultKey) documented[i] = *found;
   }
   // The statements from the header on: the comment lines before it are read already.
   ArgumentUses uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
