@@ -319,9 +319,14 @@ bool StatementWalk::InInertBracket(const NameSieve& sieve, size_t piece, size_t 
 // INQUIRE, ASSIGN, maybe after an IF).
 bool StatementWalk::Passes(const NameSieve& sieve) const {
   if (pieces_.empty()) return false;
-  // The first word after the label.
-  std::string_view first(pieces_[0].data, pieces_[0].size);
-  while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
+  // The first word after the label, on the first piece that holds more (a line that held only
+  // an "&" gives an empty one).
+  std::string_view first;
+  for (const Piece& piece : pieces_) {
+    first = std::string_view(piece.data, piece.size);
+    while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
+    if (!first.empty()) break;
+  }
   bool reads = false, condition = false;
   switch (first.empty() ? ' ' : UpperChar(first[0])) {
     case 'E':

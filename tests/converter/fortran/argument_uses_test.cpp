@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,41 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
     EXPECT_EQ(Uses(body), c.uses) << c.body;
     EXPECT_EQ(Uses(body, true), c.uses) << c.body;
   }
+}
+
+// Random executable parts from the words and characters that matter to the walk and to the
+// reader: the walk must pass over no statement whose reading finds something.
+TEST(ArgumentUses, TheWalkAgreesWithTheReadingOfEveryStatementOnRandomText) {
+  const std::vector<std::string> heads = {"",      "CALL P",   "IF( L ) ", "DO ",   "DO 10 ", "READ( 5, * ) ",
+                                          "ASSIGN 10 TO", "N",  "X( 1 )", "WRITE( C, * ) ", "END", "10 "};
+  const std::vector<std::string> pieces = {
+      "N", "X", "C", "F", "NX", "P", "G", "DO", "TO", "IF", "READ", "END", "(", ")", ",", "=", " ", "  ",
+      "1", "*", ":", "'", "!", "&", "%", ".", "+", "\t", "( N )", "( X, 1 )", "= N", ", N", "\n     $"};
+  const std::vector<std::string> ends = {"\n      ", "\n     $", "\n   10 ", "\n*\n      ", "\n      &"};
+  std::mt19937 random(2026);
+  const auto any = [&random](const std::vector<std::string>& words) {
+    return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> statements(1, 6), length(0, 10);
+  int disagreements = 0, found = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string body = "      Y = 0\n      ";
+    for (int s = statements(random); s > 0; --s) {
+      body += any(heads);
+      for (int n = length(random); n > 0; --n) body += any(pieces);
+      body += any(ends);
+    }
+    body += "\n";
+    const std::vector<std::string> every = Uses(body, true), walked = Uses(body);
+    if (walked != every) {
+      ADD_FAILURE() << "differs on:\n" << body << "\nwalk: " << ::testing::PrintToString(walked)
+                    << "\nevery statement: " << ::testing::PrintToString(every);
+      if (++disagreements > 5) break;
+    }
+    found += !every.empty();
+  }
+  // The random texts give arguments values and hand them on often.
+  EXPECT_GT(found, 1000);
 }
 
 TEST(ArgumentUses, ArgumentsGivenAValue) {
