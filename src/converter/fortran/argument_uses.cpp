@@ -324,7 +324,8 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
     while (before > 0 && IsBlank(data[before - 1])) --before;
     bool cut = false;
     const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
-    if ((before == 0 || data[before - 1] == ')') && !hidden.empty() && Followed(hidden) >= 0) {
+    const char previous = before == 0 ? 0 : data[before - 1];
+    if ((previous == 0 || previous == ')' || IsDigit(previous)) && !hidden.empty() && Followed(hidden) >= 0) {
       mayAssign = true;
       return true;
     }
@@ -333,16 +334,19 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   const int index = Followed(std::string_view(data + start, length));
   if (index < 0) return false;
   const bool inside = !openBrackets_.empty();
+  // Any byte up to code 32 around it counts as a blank, as ForEachAssignedName trims.
   size_t before = start;
-  while (before > 0 && IsBlank(data[before - 1])) --before;
+  while (before > 0 && IsWhite(data[before - 1])) --before;
   const char previous = before > 0 ? data[before - 1] : 0;
   size_t after = end;
-  while (after < size && IsBlank(data[after])) ++after;
+  while (after < size && IsWhite(data[after])) ++after;
   const char next = after < size ? data[after] : 0;
   const bool beforeEquals = next == '=' && (after + 1 >= size || data[after + 1] != '=');
   const bool piece =
       (previous == '(' || previous == ',') && inside && (next == ',' || next == ')' || next == '(' || next == '%');
-  mayAssign |= piece || beforeEquals || previous == 0 || (previous == ')' && !inside) || (previous == '=' && inside);
+  // A digit before it: after a label (a second one is read as a label too), a DO's.
+  mayAssign |= piece || beforeEquals || previous == 0 || IsDigit(previous) || (previous == ')' && !inside) ||
+               (previous == '=' && inside);
   // Only a name that its bracket's piece may hand on: followed by what may end the piece, an
   // element's or a substring's bracket, a component, or the "=" of an implied DO loop's control.
   const bool mayEndPiece = next == ',' || next == ')' || next == '(' || next == '%' || next == '=' || next == 0;
@@ -465,12 +469,14 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
   // A statement that reads (READ, INQUIRE, ASSIGN, maybe after a logical IF) may give any
   // followed name a value.
   if (found && !mayAssign && !text.empty()) {
-    const char first = text[0];
+    // After a second label too, as ForEachAssignedName reads it.
+    const std::string_view head = IsDigit(text[0]) ? WithoutLabel(text) : text;
+    const char first = head.empty() ? ' ' : head[0];
     if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
-      mayAssign = BeginsWith(text, "READ") || BeginsWith(text, "INQUIRE") || BeginsWith(text, "ASSIGN") ||
-                  ((BeginsWith(text, "IF") || BeginsWith(text, "WHERE") || BeginsWith(text, "FORALL")) &&
-                   (text.find("READ") != std::string_view::npos || text.find("INQUIRE") != std::string_view::npos ||
-                    text.find("ASSIGN") != std::string_view::npos));
+      mayAssign = BeginsWith(head, "READ") || BeginsWith(head, "INQUIRE") || BeginsWith(head, "ASSIGN") ||
+                  ((BeginsWith(head, "IF") || BeginsWith(head, "WHERE") || BeginsWith(head, "FORALL")) &&
+                   (head.find("READ") != std::string_view::npos || head.find("INQUIRE") != std::string_view::npos ||
+                    head.find("ASSIGN") != std::string_view::npos));
   }
   return mayAssign;
 }
@@ -626,7 +632,10 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
         return true;
       });
       if (role == Role::Unnamed) {
-        if (piece.empty() && occurrence.piece == control && occurrence.piece + 1 < count) Assigned(name);
+        // The control's variable is a name with its "=" after it: "( A( I ), I = 1, 3 )".
+        if (piece.empty() && occurrence.piece == control && occurrence.piece + 1 < count &&
+            SkipBlanks(text.substr(occurrence.end)).starts_with('='))
+          Assigned(name);
         continue;
       }
     }

@@ -319,15 +319,17 @@ bool StatementWalk::InInertBracket(const NameSieve& sieve, size_t piece, size_t 
 // INQUIRE, ASSIGN, maybe after an IF).
 bool StatementWalk::Passes(const NameSieve& sieve) const {
   if (pieces_.empty()) return false;
-  // The first word after the label, on the first piece that holds more (a line that held only
-  // an "&" gives an empty one).
-  std::string_view first;
+  // The first word after the label and a construct name ("OUTER: DO"), in the statement's first
+  // bytes joined as the reader joins its pieces (a line that held only an "&" gives an empty one).
+  char head[96];
+  size_t headLength = 0;
   for (const Piece& piece : pieces_) {
-    first = std::string_view(piece.data, piece.size);
-    while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
-    if (!first.empty()) break;
+    const size_t take = std::min(piece.size, sizeof head - headLength);
+    std::memcpy(head + headLength, piece.data, take);
+    if ((headLength += take) == sizeof head) break;
   }
-  bool reads = false, condition = false;
+  std::string_view first(head, headLength);
+  while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
   switch (first.empty() ? ' ' : UpperChar(first[0])) {
     case 'E':
       if (BeginsCaseless(first, "END") && MayEndRoutine()) return true;
@@ -337,27 +339,51 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       break;
     case 'A':
       if (BeginsCaseless(first, "ABSTRACT")) return true;
-      reads = BeginsCaseless(first, "ASSIGN");
       break;
     case 'I':
       if (BeginsCaseless(first, "INTERFACE")) return true;
-      reads = BeginsCaseless(first, "INQUIRE");
-      condition = BeginsCaseless(first, "IF");
       break;
-    case 'R': reads = BeginsCaseless(first, "READ"); break;
-    case 'W': condition = BeginsCaseless(first, "WHERE"); break;
-    case 'F': condition = BeginsCaseless(first, "FORALL"); break;
     default: break;
+  }
+  // Whether the statement reads (READ, INQUIRE, ASSIGN) or may have a statement after a
+  // condition (IF, WHERE, FORALL): its keyword may also come after a construct name (a name,
+  // blanks, one colon), which the reader takes off only after a single label.
+  bool reads = false, condition = false;
+  const auto lookAtKeyword = [&](std::string_view word) {
+    switch (word.empty() ? ' ' : UpperChar(word[0])) {
+      case 'A': reads |= BeginsCaseless(word, "ASSIGN"); break;
+      case 'I':
+        reads |= BeginsCaseless(word, "INQUIRE");
+        condition |= BeginsCaseless(word, "IF");
+        break;
+      case 'R': reads |= BeginsCaseless(word, "READ"); break;
+      case 'W': condition |= BeginsCaseless(word, "WHERE"); break;
+      case 'F': condition |= BeginsCaseless(word, "FORALL"); break;
+      default: break;
+    }
+  };
+  lookAtKeyword(first);
+  if (first.find(':') != std::string_view::npos) {
+    size_t end = 0;
+    while (end < first.size() && IsNameByte(first[end])) ++end;
+    size_t colon = end;
+    while (colon < first.size() && IsWhite(first[colon])) ++colon;
+    if (end > 0 && colon + 1 < first.size() && first[colon] == ':' && first[colon + 1] != ':') {
+      std::string_view word = first.substr(colon + 1);
+      while (!word.empty() && IsWhite(word[0])) word.remove_prefix(1);
+      lookAtKeyword(word);
+    }
   }
   char name[64];
   int conditionReads = -1;  // not looked for yet
-  // The nearest byte that is no blank before the position (0 at the statement's start), and
-  // after the name that ends there (0 at its end), over the pieces.
+  // The nearest byte above code 32 before the position (0 at the statement's start), and after
+  // the name that ends there (0 at its end), over the pieces: what trimming leaves, as the
+  // reading of what a statement assigns trims.
   const auto before = [&](size_t piece, size_t at) -> char {
     for (;;) {
       while (at > 0) {
         const char c = pieces_[piece].data[--at];
-        if (c != ' ' && c != '\t') return c;
+        if (!IsWhite(c)) return c;
       }
       if (piece == 0) return 0;
       at = pieces_[--piece].size;
@@ -367,7 +393,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     for (;; at = 0) {
       for (; at < pieces_[piece].size; ++at) {
         const char c = pieces_[piece].data[at];
-        if (c != ' ' && c != '\t') return c;
+        if (!IsWhite(c)) return c;
       }
       if (++piece == pieces_.size()) return 0;
     }
@@ -386,7 +412,9 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     }
     if (reads) return true;
     const char previous = before(piece, start), next = after(piece, end);
-    if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=') return true;
+    // A component ("N%C = 0", "( N%C = 1, 2 )") is looked at by the reader, whatever holds it.
+    if (previous == 0 || (previous >= '0' && previous <= '9') || previous == ':' || next == '=' || next == '%')
+      return true;
     if (previous == ')' || (previous == '=' && depthAt() != 0)) return true;
     // A piece of a bracket: the name followed by what may end it, a bracket, a component.
     if ((previous == '(' || (previous == ',' && depthAt() != 0)) &&

@@ -136,6 +136,15 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"      DON = 1\n      DO 10 N2 = 1, 2\n   10 CONTINUE\n", {}},
       {"      ASSIGN 10 TON\n   10 CONTINUE\n", {"N"}},
       {"      IF( Y.GT.0 ) ASSIGN 20TON\n   20 CONTINUE\n", {"N"}},
+      // A line that holds only an "&" hides nothing after it, the routine's END included.
+      {"      &\n", {}},
+      // A construct name, a second label, a control character before the name: read as the
+      // reading of what a statement assigns reads them.
+      {"      L1: IF( Y.GT.0 ) READ, N\n", {"N"}},
+      {"   10 10 X( 1 ) = 0\n", {"X"}},
+      {"      IF( Y.GT.0 )\x0F N = 1\n", {"N"}},
+      // An implied DO loop's variable is a name with its "=" after it.
+      {"      PRINT *, ( X( I ), N = 1, 2 )\n      PRINT *, ( X( I ), N( 1 ) = 1, 2 )\n", {"N"}},
   };
   for (const Case& c : cases) {
     const std::string body = std::string(c.declarations) + "      Y = 0\n" + c.body;
@@ -147,19 +156,26 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
 // Random executable parts from the words and characters that matter to the walk and to the
 // reader: the walk must pass over no statement whose reading finds something.
 TEST(ArgumentUses, TheWalkAgreesWithTheReadingOfEveryStatementOnRandomText) {
-  const std::vector<std::string> heads = {"",      "CALL P",   "IF( L ) ", "DO ",   "DO 10 ", "READ( 5, * ) ",
-                                          "ASSIGN 10 TO", "N",  "X( 1 )", "WRITE( C, * ) ", "END", "10 "};
+  const std::vector<std::string> heads = {
+      "",        "CALL P",     "IF( L ) ",       "DO ",          "DO 10 ",        "READ( 5, * ) ", "ASSIGN 10 TO",
+      "N",       "X( 1 )",     "WRITE( C, * ) ", "END",          "10 ",           "do ",           "n = ",
+      "L1: ",    "CONTAINS",   "INTERFACE",      "END INTERFACE", "ENTRY E( N )", "DATA N / 1 /",  "READ 10, ",
+      "PRINT *, ", "FORMAT( ", "WHERE( L ) ",    "INQUIRE( 5, EXIST = ", "GO TO ( 10, 20 ), N", "F( N )"};
   const std::vector<std::string> pieces = {
-      "N", "X", "C", "F", "NX", "P", "G", "DO", "TO", "IF", "READ", "END", "(", ")", ",", "=", " ", "  ",
-      "1", "*", ":", "'", "!", "&", "%", ".", "+", "\t", "( N )", "( X, 1 )", "= N", ", N", "\n     $"};
-  const std::vector<std::string> ends = {"\n      ", "\n     $", "\n   10 ", "\n*\n      ", "\n      &"};
+      "N",   "X",    "C",   "F",   "NX",  "P",    "G",    "DO",  "TO",        "IF",       "READ",     "END",
+      "(",   ")",    ",",   "=",   " ",   "  ",   "1",    "*",   ":",         "'",        "!",        "&",
+      "%",   ".",    "+",   "\t", "n",   "x",    "\"",  "\r", "\x0F",     "( N )",    "( X, 1 )", "= N",
+      ", N", "'A'",  "(*)", "C(1:2)", "%VAL(", "A = ", "ABS( ", "( I, I = 1, N )", "\n     $", "\n\t",
+      std::string(1, '\0'), "                                                              N"};
+  const std::vector<std::string> ends = {"\n      ", "\n     $", "\n   10 ", "\n*\n      ", "\n      &",
+                                         "\nC     N = 1\n     $"};
   std::mt19937 random(2026);
   const auto any = [&random](const std::vector<std::string>& words) {
     return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
   };
   std::uniform_int_distribution<int> statements(1, 6), length(0, 10);
   int disagreements = 0, found = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 10000; ++round) {
     std::string body = "      Y = 0\n      ";
     for (int s = statements(random); s > 0; --s) {
       body += any(heads);
@@ -176,7 +192,7 @@ TEST(ArgumentUses, TheWalkAgreesWithTheReadingOfEveryStatementOnRandomText) {
     found += !every.empty();
   }
   // The random texts give arguments values and hand them on often.
-  EXPECT_GT(found, 1000);
+  EXPECT_GT(found, 2500);
 }
 
 TEST(ArgumentUses, ArgumentsGivenAValue) {
