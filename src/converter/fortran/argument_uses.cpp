@@ -142,8 +142,8 @@ bool TakeTypeSpec(std::string_view& text) {
 // A type declaration of scalars only ("INTEGER I, J", "CHARACTER*8 NAME", "DOUBLE PRECISION X"):
 // no bracket, no "=", no colon. It declares nothing that tells an element or a call.
 bool DeclaresScalarsOnly(std::string_view text) {
-  for (const char c : text)
-    if (c == '(' || c == '=' || c == ':') return false;
+  for (const char c : {'(', '=', ':'})
+    if (std::memchr(text.data(), c, text.size()) != nullptr) return false;
   return TakeTypeSpec(text);
 }
 

@@ -321,14 +321,18 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   if (pieces_.empty()) return false;
   // The first word after the label and a construct name ("OUTER: DO"), in the statement's first
   // bytes joined as the reader joins its pieces (a line that held only an "&" gives an empty one).
+  // Most statements stand on one line: that line's piece is the statement.
   char head[96];
-  size_t headLength = 0;
-  for (const Piece& piece : pieces_) {
-    const size_t take = std::min(piece.size, sizeof head - headLength);
-    std::memcpy(head + headLength, piece.data, take);
-    if ((headLength += take) == sizeof head) break;
+  std::string_view first(pieces_[0].data, pieces_[0].size);
+  if (pieces_.size() > 1) {
+    size_t headLength = 0;
+    for (const Piece& piece : pieces_) {
+      const size_t take = std::min(piece.size, sizeof head - headLength);
+      std::memcpy(head + headLength, piece.data, take);
+      if ((headLength += take) == sizeof head) break;
+    }
+    first = std::string_view(head, headLength);
   }
-  std::string_view first(head, headLength);
   while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
   switch (first.empty() ? ' ' : UpperChar(first[0])) {
     case 'E':
@@ -506,7 +510,9 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
           };
           if (counts(number, at + bit, end, depthAt)) return true;
         }
-        if ((lower == 'd' || lower == 'a') && hiddenNameCounts(number, at + bit)) return true;
+        if ((lower == 'd' || lower == 'a') && at + bit + 1 < size &&
+            (data[at + bit + 1] | 32) == (lower == 'd' ? 'o' : 's') && hiddenNameCounts(number, at + bit))
+          return true;
       }
       if ((opens | closes) != 0) depth += Bits16(opens) - Bits16(closes);
     }
