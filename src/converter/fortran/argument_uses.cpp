@@ -469,8 +469,9 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
   // A statement that reads (READ, INQUIRE, ASSIGN, maybe after a logical IF) may give any
   // followed name a value.
   if (found && !mayAssign && !text.empty()) {
-    // After a second label too, as ForEachAssignedName reads it.
-    const std::string_view head = IsDigit(text[0]) ? WithoutLabel(text) : text;
+    // After bytes up to code 32 and a second label too, as ForEachAssignedName reads it.
+    std::string_view head = TrimLeftView(text);
+    if (!head.empty() && IsDigit(head[0])) head = WithoutLabel(head);
     const char first = head.empty() ? ' ' : head[0];
     if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
       mayAssign = BeginsWith(head, "READ") || BeginsWith(head, "INQUIRE") || BeginsWith(head, "ASSIGN") ||
