@@ -321,7 +321,7 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   // condition, a DO or ASSIGN may have the name it gives a value written against it.
   if (openBrackets_.empty() && MayHideName(text, start)) {
     size_t before = start;
-    while (before > 0 && IsBlank(data[before - 1])) --before;
+    while (before > 0 && IsWhite(data[before - 1])) --before;
     bool cut = false;
     const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
     const char previous = before == 0 ? 0 : data[before - 1];

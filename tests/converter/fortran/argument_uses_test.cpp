@@ -144,6 +144,7 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"   10 10 X( 1 ) = 0\n", {"X"}},
       {"      IF( Y.GT.0 )\x0F N = 1\n", {"N"}},
       {"      L1: \rREAD, N\n", {"N"}},
+      {"      L1: \x0F" "DON = 1, 2\n", {"N"}},
       // An implied DO loop's variable is a name with its "=" after it.
       {"      PRINT *, ( X( I ), N = 1, 2 )\n      PRINT *, ( X( I ), N( 1 ) = 1, 2 )\n", {"N"}},
   };
