@@ -21,7 +21,7 @@ DiskSourceStore::~DiskSourceStore() = default;
 
 std::string DiskSourceStore::ListSources(const std::string& pattern) {
   std::string text;
-  ListFilesText(fs_, pattern, 0, false, text);
+  ListFilesText(fs_, pattern, 0, false, text, &listings_);
   return text;
 }
 
@@ -43,6 +43,7 @@ void DiskSourceStore::RewriteSource(const std::string& FullPath, const std::stri
 }
 
 void DiskSourceStore::ReplaceSources(const std::function<void(const std::string& line)>& addErrorLine) {
+  listings_.Clear();
   if (!batch_) return;
   std::map<std::string, std::string> shownPaths;
   shownPaths.swap(shownPaths_);
@@ -61,11 +62,13 @@ void DiskSourceStore::ReplaceSources(const std::function<void(const std::string&
 }
 
 void DiskSourceStore::DiscardRewrites() {
+  listings_.Clear();
   if (batch_) batch_->Discard();
   shownPaths_.clear();
 }
 
 void DiskSourceStore::RemoveLeftovers(const std::string& folder) {
+  listings_.Clear();
   if (!dryRun_) RemoveTemporaryLeftovers(fs_, folder);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_listing.h"
 #include "support/file_system.h"
 #include "support/file_text.h"
 
@@ -54,6 +55,8 @@ class DiskSourceStore : public SourceStore {
  private:
   FileSystem& fs_;
   bool dryRun_;
+  // The folders listed more than once in a run (a shell's list of names): read once.
+  FolderListings listings_;
   std::string lastReadPath_;
   FileInfo lastRead_;  // the file at lastReadPath_ as it was read
   std::unique_ptr<ReplacementBatch> batch_;

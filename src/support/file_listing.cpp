@@ -84,6 +84,13 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
 
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
                FileList& list) {
+  ListFiles(fs, pattern, attributeSet, requiredMask, withFileData, list, nullptr);
+}
+
+void FolderListings::Clear() { folders_.clear(); }
+
+void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
+               FileList& list, FolderListings* listings) {
   list.clear();
   BusyCursor busy;
 
@@ -93,19 +100,55 @@ void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int r
   const std::string_view mask = pattern.substr(folder.size());
   const std::string nativeFolder = folder.empty() ? std::string(".") : NativeFolder(folder);
 
+  const auto keep = [&](const FolderEntry& entry) {
+    return (entry.attributes & kSearchFilteredBits & ~attributeSet) == 0 && entry.name != "." && entry.name != ".." &&
+           (wildExtension || UpperExtension(entry.name) == patternExtension) &&
+           (entry.attributes & requiredMask) == requiredMask;
+  };
+  const auto add = [&](std::string name, const FolderEntry& entry) {
+    ListedFile listed{std::move(name), nullptr};
+    if (withFileData) listed.data = MakeFileData(entry.attributes, entry.info);
+    list.push_back(std::move(listed));
+  };
+
+  FolderListings::Folder* kept = nullptr;
+  if (listings != nullptr) {
+    const auto found = listings->folders_.try_emplace(nativeFolder);
+    kept = &found.first->second;
+    // Listed once already: the second time, the whole folder is read and kept.
+    if (!found.second && !kept->whole) {
+      std::vector<FolderEntry> entries;
+      if (fs.ListFolder(nativeFolder, "*", entries) == 0) {
+        SortAsASearchDoes(entries);
+        kept->entries = std::move(entries);
+        for (size_t i = 0; i < kept->entries.size(); ++i)
+          kept->byUpperName.emplace(UpperCase(kept->entries[i].name), i);
+        kept->whole = true;
+      }
+    }
+    if (!kept->whole) kept = nullptr;
+  }
+  if (kept != nullptr) {
+    if (mask.find_first_of("?*") == std::string_view::npos) {
+      // A plain name matches the names that differ from it in letter case only.
+      std::vector<size_t> matching;
+      const auto range = kept->byUpperName.equal_range(UpperCase(mask));
+      for (auto at = range.first; at != range.second; ++at) matching.push_back(at->second);
+      std::sort(matching.begin(), matching.end());
+      for (size_t index : matching)
+        if (keep(kept->entries[index])) add(kept->entries[index].name, kept->entries[index]);
+    } else {
+      for (const FolderEntry& entry : kept->entries)
+        if (MatchesWildcard(entry.name, mask) && keep(entry)) add(entry.name, entry);
+    }
+    return;
+  }
+
   std::vector<FolderEntry> entries;
   if (fs.ListFolder(nativeFolder, mask, entries) != 0) return;
   SortAsASearchDoes(entries);
-
-  for (FolderEntry& entry : entries) {
-    if ((entry.attributes & kSearchFilteredBits & ~attributeSet) != 0) continue;
-    if (entry.name == "." || entry.name == "..") continue;
-    if (!wildExtension && UpperExtension(entry.name) != patternExtension) continue;
-    if ((entry.attributes & requiredMask) != requiredMask) continue;
-    ListedFile listed{std::move(entry.name), nullptr};
-    if (withFileData) listed.data = MakeFileData(entry.attributes, entry.info);
-    list.push_back(std::move(listed));
-  }
+  for (FolderEntry& entry : entries)
+    if (keep(entry)) add(std::move(entry.name), entry);
 }
 
 void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, FileList& list) {
@@ -116,9 +159,10 @@ void ListFilesText(std::string_view pattern, int attributeSet, bool requireAll, 
   ListFilesText(CurrentFileSystem(), pattern, attributeSet, requireAll, text);
 }
 
-void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text) {
+void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text,
+                   FolderListings* listings) {
   FileList list;
-  ListFiles(fs, pattern, attributeSet, requireAll ? attributeSet : 0, false, list);
+  ListFiles(fs, pattern, attributeSet, requireAll ? attributeSet : 0, false, list, listings);
   std::string joined;
   for (const ListedFile& entry : list) {
     joined += entry.name;

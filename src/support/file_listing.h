@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-namespace brimtal {
+#include "support/file_system.h"
 
-class FileSystem;
+namespace brimtal {
 
 // Attribute bits of a listed entry.
 constexpr int kAttrReadOnly = 1;
@@ -61,9 +63,31 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
 // The same through the given file system instead of the current one.
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
                FileList& list);
+// The entries of the folders listed more than once by the same lister, read once: the long
+// list of plain names a shell makes of "SRC/*.f" then costs one reading of the folder, not one
+// per name. Whoever holds it clears it when the folders may have changed.
+class FolderListings {
+ public:
+  void Clear();
+
+ private:
+  friend void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask,
+                        bool withFileData, FileList& list, FolderListings* listings);
+  struct Folder {
+    bool whole = false;                 // entries holds the whole folder, sorted
+    std::vector<FolderEntry> entries;
+    std::unordered_multimap<std::string, size_t> byUpperName;
+  };
+  std::map<std::string, Folder> folders_;  // by the folder's path as it is opened
+};
+// The same, through the listings kept: a folder listed before is listed whole the second
+// time, and its entries kept for the next patterns.
+void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
+               FileList& list, FolderListings* listings);
 void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, FileList& list);
 // The names, CR LF between them, trimmed.
 void ListFilesText(std::string_view pattern, int attributeSet, bool requireAll, std::string& text);
-void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text);
+void ListFilesText(FileSystem& fs, std::string_view pattern, int attributeSet, bool requireAll, std::string& text,
+                   FolderListings* listings = nullptr);
 
 }  // namespace brimtal

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "helpers/faulty_file_system.h"
 #include "helpers/listed_files.h"
 #include "helpers/temp_folder.h"
 #include "support/cursor_stack.h"
@@ -48,6 +49,45 @@ TEST(ListFiles, ShowsABusyCursorWhileListing) {
   SetUiServices(nullptr);
   EXPECT_EQ(recorder.shown, (std::vector<int>{kHourglassCursor, kDefaultCursor}));
   EXPECT_EQ(CursorStack(), "");
+}
+
+// A shell turns "SRC/*.f" into a long list of plain names: each gives what it gives alone, the
+// folder is read at most twice, and a folder listed again after a clearing is read anew.
+TEST(ListFiles, KeptListingsGiveWhatEachListingGives) {
+  TempFolder folder;
+  for (const char* name : {"a.f", "A.F", "b.f", "B.f90", "c.F", ".hidden.f", "readme.txt"}) folder.Write(name, "x");
+  folder.MakeFolder("d.f");
+  const std::string root = folder.Path() + "/";
+  const std::vector<std::string> patterns = {"a.f", "c.f", "C.F",  "missing.f", "b.F90", ".hidden.f", "d.f",
+                                             "*.f", "?.F", "a.f", "", "*",         "*.txt"};
+  testing::FaultyFileSystem fs;
+  FolderListings listings;
+  for (const std::string& mask : patterns) {
+    std::string alone, kept;
+    ListFilesText(fs, root + mask, 0, false, alone);
+    ListFilesText(fs, root + mask, 0, false, kept, &listings);
+    EXPECT_EQ(kept, alone) << mask;
+  }
+  EXPECT_EQ(fs.Calls(testing::FileOperation::ListFolder), static_cast<int>(patterns.size()) + 2);
+  std::string kept;
+  ListFilesText(fs, root + "a.f", 0, false, kept, &listings);
+#if !defined(_WIN32)
+  // Both names, which only a file system that tells letter cases apart can hold.
+  EXPECT_EQ(kept, "A.F\r\na.f");
+#endif
+  folder.Write("e.f", "x");
+  listings.Clear();
+  for (int round = 0; round < 2; ++round) {
+    ListFilesText(fs, root + "E.F", 0, false, kept, &listings);
+    EXPECT_EQ(kept, "e.f");
+  }
+  // Attribute filters apply to the kept entries as to a new listing.
+  FileList list;
+  ListFiles(fs, root + "d.f", kAttrDirectory, kAttrDirectory, true, list, &listings);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "d.f");
+  ASSERT_NE(list[0].data, nullptr);
+  EXPECT_NE(list[0].data->Attr & kAttrDirectory, 0);
 }
 
 TEST(MatchesWildcard, FollowsDesktopRules) {
