@@ -202,6 +202,39 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
   }
 }
 
+namespace {
+
+// Whether the text begins with the upper-case word, letter case ignored.
+bool BeginsCaseless(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (UpperChar(text[i]) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+ReadingWord ReadingWordOf(std::string_view word) {
+  switch (word.empty() ? ' ' : UpperChar(word[0])) {
+    case 'R': return BeginsCaseless(word, "READ") ? ReadingWord::Reads : ReadingWord::None;
+    case 'A': return BeginsCaseless(word, "ASSIGN") ? ReadingWord::Reads : ReadingWord::None;
+    case 'I':
+      if (BeginsCaseless(word, "INQUIRE")) return ReadingWord::Reads;
+      return BeginsCaseless(word, "IF") ? ReadingWord::Condition : ReadingWord::None;
+    case 'W': return BeginsCaseless(word, "WHERE") ? ReadingWord::Condition : ReadingWord::None;
+    case 'F': return BeginsCaseless(word, "FORALL") ? ReadingWord::Condition : ReadingWord::None;
+    default: return ReadingWord::None;
+  }
+}
+
+bool HoldsReadingWord(std::string_view text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = static_cast<char>(text[at] | 32);
+    if ((c == 'r' || c == 'i' || c == 'a') && ReadingWordOf(text.substr(at)) == ReadingWord::Reads) return true;
+  }
+  return false;
+}
+
 std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut) {
   cut = false;
   const auto isLetter = [](char c) {

@@ -43,6 +43,15 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
 // before the name did, or before it was known whether one is there. Empty for none.
 std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut);
 
+// What the first word of a statement (letter case ignored) says of the names after it: READ,
+// INQUIRE and ASSIGN may give any of them a value; after the condition of IF, WHERE and FORALL
+// may stand a statement that does.
+enum class ReadingWord { None, Reads, Condition };
+ReadingWord ReadingWordOf(std::string_view word);
+// Whether READ, INQUIRE or ASSIGN (letter case ignored) begins anywhere in the text: what a
+// condition's statement may begin with.
+bool HoldsReadingWord(std::string_view text);
+
 // Where a routine's executable statements begin, from its statement lines as the file holds
 // them (either case, continuations as they stand): the documentation stands before them.
 class DeclarationPartLook {

@@ -317,15 +317,17 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   size_t end = start + 1;
   while (end < size && IsNameChar(data[end])) ++end;
   const size_t length = end - start;
+  const bool inside = !openBrackets_.empty();
+  // The byte before it: any byte up to code 32 counts as a blank, as ForEachAssignedName trims.
+  size_t before = start;
+  while (before > 0 && IsWhite(data[before - 1])) --before;
+  const char previous = before > 0 ? data[before - 1] : 0;
   // "DOX = 1, N", "IF( L ) ASSIGN 10 TOX": first in the statement or after a logical IF's
   // condition, a DO or ASSIGN may have the name it gives a value written against it.
-  if (openBrackets_.empty() && MayHideName(text, start)) {
-    size_t before = start;
-    while (before > 0 && IsWhite(data[before - 1])) --before;
+  if (!inside && (previous == 0 || previous == ')' || IsDigit(previous)) && MayHideName(text, start)) {
     bool cut = false;
     const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
-    const char previous = before == 0 ? 0 : data[before - 1];
-    if ((previous == 0 || previous == ')' || IsDigit(previous)) && !hidden.empty() && Followed(hidden) >= 0) {
+    if (!hidden.empty() && Followed(hidden) >= 0) {
       mayAssign = true;
       return true;
     }
@@ -333,11 +335,6 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return false;
   const int index = Followed(std::string_view(data + start, length));
   if (index < 0) return false;
-  const bool inside = !openBrackets_.empty();
-  // Any byte up to code 32 around it counts as a blank, as ForEachAssignedName trims.
-  size_t before = start;
-  while (before > 0 && IsWhite(data[before - 1])) --before;
-  const char previous = before > 0 ? data[before - 1] : 0;
   size_t after = end;
   while (after < size && IsWhite(data[after])) ++after;
   const char next = after < size ? data[after] : 0;
@@ -472,12 +469,8 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     // After bytes up to code 32 and a second label too, as ForEachAssignedName reads it.
     std::string_view head = TrimLeftView(text);
     if (!head.empty() && IsDigit(head[0])) head = WithoutLabel(head);
-    const char first = head.empty() ? ' ' : head[0];
-    if (first == 'R' || first == 'A' || first == 'I' || first == 'W' || first == 'F')
-      mayAssign = BeginsWith(head, "READ") || BeginsWith(head, "INQUIRE") || BeginsWith(head, "ASSIGN") ||
-                  ((BeginsWith(head, "IF") || BeginsWith(head, "WHERE") || BeginsWith(head, "FORALL")) &&
-                   (head.find("READ") != std::string_view::npos || head.find("INQUIRE") != std::string_view::npos ||
-                    head.find("ASSIGN") != std::string_view::npos));
+    const ReadingWord what = ReadingWordOf(head);
+    mayAssign = what == ReadingWord::Reads || (what == ReadingWord::Condition && HoldsReadingWord(head));
   }
   return mayAssign;
 }

@@ -354,17 +354,9 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   // blanks, one colon), which the reader takes off only after a single label.
   bool reads = false, condition = false;
   const auto lookAtKeyword = [&](std::string_view word) {
-    switch (word.empty() ? ' ' : UpperChar(word[0])) {
-      case 'A': reads |= BeginsCaseless(word, "ASSIGN"); break;
-      case 'I':
-        reads |= BeginsCaseless(word, "INQUIRE");
-        condition |= BeginsCaseless(word, "IF");
-        break;
-      case 'R': reads |= BeginsCaseless(word, "READ"); break;
-      case 'W': condition |= BeginsCaseless(word, "WHERE"); break;
-      case 'F': condition |= BeginsCaseless(word, "FORALL"); break;
-      default: break;
-    }
+    const ReadingWord what = ReadingWordOf(word);
+    reads |= what == ReadingWord::Reads;
+    condition |= what == ReadingWord::Condition;
   };
   lookAtKeyword(first);
   if (first.find(':') != std::string_view::npos) {
@@ -428,16 +420,8 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
     // A logical IF's statement that reads: looked for once.
     if (conditionReads < 0) {
       conditionReads = 0;
-      for (const Piece& other : pieces_) {
-        const std::string_view text(other.data, other.size);
-        for (size_t at = 0; at < text.size() && conditionReads == 0; ++at) {
-          const char c = static_cast<char>(text[at] | 32);
-          if ((c == 'r' && BeginsCaseless(text.substr(at), "READ")) ||
-              (c == 'i' && BeginsCaseless(text.substr(at), "INQUIRE")) ||
-              (c == 'a' && BeginsCaseless(text.substr(at), "ASSIGN")))
-            conditionReads = 1;
-        }
-      }
+      for (const Piece& other : pieces_)
+        if (HoldsReadingWord(std::string_view(other.data, other.size))) conditionReads = 1;
     }
     return conditionReads == 1;
   };

@@ -122,5 +122,26 @@ TEST(ArgumentIntents, WhereTheExecutableStatementsBegin) {
   for (const Case& c : cases) EXPECT_EQ(ExecutableLine(c.text, c.form), c.line) << c.what;
 }
 
+// The walk over pieces in any case and the reading of the joined statement ask the same.
+TEST(ArgumentIntents, WhatAStatementsFirstWordSaysOfReading) {
+  struct Case {
+    const char* word;
+    ReadingWord what;
+  };
+  const Case cases[] = {
+      {"READ( 5, * ) N", ReadingWord::Reads}, {"read*, n", ReadingWord::Reads},
+      {"INQUIRE( UNIT = 1, EXIST = L )", ReadingWord::Reads}, {"ASSIGN 10 TO K", ReadingWord::Reads},
+      {"IF( L ) N = 1", ReadingWord::Condition}, {"where( x > 0 ) x = 1", ReadingWord::Condition},
+      {"FORALL( I = 1:N ) X( I ) = 0", ReadingWord::Condition}, {"INTEGER N", ReadingWord::None},
+      {"REA", ReadingWord::None}, {"", ReadingWord::None}, {"WRITE( 6, * ) N", ReadingWord::None},
+      {"I", ReadingWord::None}};
+  for (const Case& c : cases) EXPECT_EQ(ReadingWordOf(c.word), c.what) << c.word;
+  EXPECT_TRUE(HoldsReadingWord("IF( L ) READ( 5, * ) N"));
+  EXPECT_TRUE(HoldsReadingWord("if( l ) assign 10 to k"));
+  EXPECT_TRUE(HoldsReadingWord("IF( L )INQUIRE( 1, EXIST = E )"));
+  EXPECT_FALSE(HoldsReadingWord("IF( L ) WRITE( 6, * ) N"));
+  EXPECT_FALSE(HoldsReadingWord("IF( REA .GT. 0 ) N = 1"));
+}
+
 }  // namespace
 }  // namespace brimtal
