@@ -223,6 +223,11 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
   followedNames_.reserve(args.Count());
   for (size_t i = 0; i < args.Count(); ++i)
     if (args[i].key != kResultKey) argumentNames_.push_back({NameTag(args[i].key), i});
+  if (argumentNames_.size() > kArgumentsLookedThrough) {
+    argumentsByTag_ = argumentNames_;
+    std::sort(argumentsByTag_.begin(), argumentsByTag_.end(),
+              [](const FollowedName& a, const FollowedName& b) { return a.tag != b.tag ? a.tag < b.tag : a.index < b.index; });
+  }
   for (size_t i = 0; i < args.Count(); ++i) {
     const ArgIntent intent = i < documented.size() ? documented[i] : ArgIntent::Unknown;
     const std::string& key = args[i].key;
@@ -234,15 +239,25 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
   FollowedNamesChanged();
 }
 
+namespace {
+
+size_t NameShape(const std::string& key) { return static_cast<size_t>(key[0] - 'A') * 64 + std::min<size_t>(key.size(), 63); }
+
+}  // namespace
+
 void ArgumentUseReader::FollowedNamesChanged() {
   std::fill(std::begin(lengthsByFirst_), std::end(lengthsByFirst_), uint64_t{0});
+  followedByShape_.assign(26 * 64, 0);
   followedNames_.clear();
+  followedCount_ = 0;
   firstLetterBits_ = 0;
   for (size_t i = 0; i < args_.Count(); ++i) {
     if (!followed_[i]) continue;
     const std::string& key = args_[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
+    ++followedByShape_[NameShape(key)];
     followedNames_.push_back({NameTag(key), i});
+    ++followedCount_;
     firstLetterBits_ |= 1u << (key[0] - 'A');
   }
   SetLetters(firstLetterBits_, lengthsByFirst_);
@@ -284,25 +299,44 @@ const NameSieve* ArgumentUseReader::Sieve() const {
 void ArgumentUseReader::StopFollowing(size_t index) {
   if (!followed_[index]) return;
   followed_[index] = false;
-  FollowedNamesChanged();
+  --followedCount_;
+  const std::string& key = args_[index].key;
+  if (--followedByShape_[NameShape(key)] == 0) {
+    const size_t letter = static_cast<size_t>(key[0] - 'A');
+    lengthsByFirst_[letter] &= ~(uint64_t{1} << std::min<size_t>(key.size(), 63));
+    if (lengthsByFirst_[letter] == 0) firstLetterBits_ &= ~(1u << letter);
+    SetLetters(firstLetterBits_, lengthsByFirst_);
+  }
+  if (followedNames_.size() > 2 * followedCount_)
+    std::erase_if(followedNames_, [this](const FollowedName& name) { return !followed_[name.index]; });
 }
 
 // The entry of the argument of that name (upper case), not a FUNCTION's result; -1 for none.
 int ArgumentUseReader::Argument(std::string_view name) const {
   if (name.empty()) return -1;
   const uint64_t tag = NameTag(name);
-  for (const FollowedName& argument : argumentNames_)
+  for (const FollowedName& argument : WithTag(tag))
     if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name))
       return static_cast<int>(argument.index);
   return -1;
+}
+
+std::span<const ArgumentUseReader::FollowedName> ArgumentUseReader::WithTag(uint64_t tag) const {
+  if (argumentsByTag_.empty()) return argumentNames_;
+  const auto below = [](const FollowedName& name, uint64_t value) { return name.tag < value; };
+  const auto first = std::lower_bound(argumentsByTag_.begin(), argumentsByTag_.end(), tag, below);
+  auto last = first;
+  while (last != argumentsByTag_.end() && last->tag == tag) ++last;
+  return std::span<const FollowedName>(argumentsByTag_.data() + (first - argumentsByTag_.begin()),
+                                       static_cast<size_t>(last - first));
 }
 
 // The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
 int ArgumentUseReader::Followed(std::string_view name) const {
   if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
   const uint64_t tag = NameTag(name);
-  for (const FollowedName& followed : followedNames_)
-    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name))
+  for (const FollowedName& followed : argumentsByTag_.empty() ? std::span<const FollowedName>(followedNames_) : WithTag(tag))
+    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name) && followed_[followed.index])
       return static_cast<int>(followed.index);
   return -1;
 }
@@ -752,7 +786,7 @@ bool ArgumentUseReader::Statement(std::string_view statement) {
     default: break;
   }
   // Once no argument is followed, what the statements do matters no more.
-  if (!followedNames_.empty()) Executable(WithoutConstructName(text));
+  if (followedCount_ > 0) Executable(WithoutConstructName(text));
   return true;
 }
 

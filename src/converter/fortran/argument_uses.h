@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ class ArgumentUseReader : public NameSieve {
   bool Statement(std::string_view statement);
   // Whether the statements left can change nothing: the executable part has begun and no
   // argument is followed any more.
-  bool Done() const { return executable_ && followedNames_.empty(); }
+  bool Done() const { return executable_ && followedCount_ == 0; }
   ArgumentUses Finish();
   // What a walk may pass over: in the executable part of a routine that holds no other, a
   // statement in which no followed name stands changes nothing. Null where every statement counts.
@@ -97,6 +98,7 @@ class ArgumentUseReader : public NameSieve {
     std::string name;
     unsigned char kinds;
   };
+  static constexpr size_t kArgumentsLookedThrough = 32;
   struct FollowedName {
     uint64_t tag;
     size_t index;
@@ -117,6 +119,8 @@ class ArgumentUseReader : public NameSieve {
   void Hand(size_t argument, std::string_view procedure, size_t position, std::string_view keyword);
   int Argument(std::string_view name) const;
   int Followed(std::string_view name) const;
+  // The arguments that may have the tag: all of them, or those that have it.
+  std::span<const FollowedName> WithTag(uint64_t tag) const;
   void StopFollowing(size_t index);
   void FollowedNamesChanged();
   void AddLocal(std::string_view name, LocalKind kind);
@@ -130,8 +134,17 @@ class ArgumentUseReader : public NameSieve {
   // of a statement are ruled out at once; then each followed name's length and first seven
   // characters in one word, and its entry.
   uint64_t lengthsByFirst_[26] = {};
+  // How many followed names have each first letter and length (26 by 64): a bit of
+  // lengthsByFirst_ goes when its count does.
+  std::vector<uint32_t> followedByShape_;
+  size_t followedCount_ = 0;
+  // The followed names in the order of the arguments; one no longer followed stays until they
+  // are more than those still followed (followed_ tells), so that a routine of many arguments
+  // does not build the list anew for each.
   std::vector<FollowedName> followedNames_;
   std::vector<FollowedName> argumentNames_;     // every argument's (not a FUNCTION's result)
+  // With many arguments, the same sorted by tag (then entry), looked up by halves instead.
+  std::vector<FollowedName> argumentsByTag_;
   uint32_t firstLetterBits_ = 0;  // of the followed names, a bit for each letter
   std::vector<LocalName> locals_;
   // The passings by a hash of what they say: each slot holds an entry of uses_.passings + 1, or 0.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,6 +232,61 @@ TEST(ArgumentUses, ArgumentsThatCanBeInputsNoMoreAreNotFollowed) {
       SourceForm::Fixed, args, {ArgIntent::Out, ArgIntent::In, ArgIntent::Unknown, ArgIntent::Unknown});
   ASSERT_EQ(uses.passings.size(), 1u);
   EXPECT_EQ(uses.passings[0].argument, 1u);
+}
+
+// Past a few dozen arguments the names are looked up by halves and the followed ones are
+// dropped without building their list anew: what is found must not change. Arguments named
+// alike (A1, A10, A100) share their first letter and their lengths; one name comes twice.
+TEST(ArgumentUses, ARoutineOfManyArguments) {
+  constexpr int kCount = 300;
+  const auto a = [](int i) {
+    std::string name = "A";
+    return name.append(std::to_string(i));
+  };
+  ArgTable args;
+  TypeMapper types;
+  std::string header = "      SUBROUTINE S( A0", body;
+  args.SetArg("A0", "INTEGER", "", types);
+  for (int i = 1; i < kCount; ++i) {
+    const std::string name = a(i);
+    args.SetArg(name, "INTEGER", "", types);
+    header += "\n     $ , " + name;
+  }
+  args.SetArg("LONGNAMEOFANARGUMENT", "INTEGER", "", types);
+  args.SetArg("A7", "INTEGER", "", types);
+  header += "\n     $ , LONGNAMEOFANARGUMENT, A7 )\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = a(i);
+    if (i % 3 == 0) {
+      body += "      " + name + " = " + a((i + 1) % kCount) + " + 1\n";
+      // Given a value, then handed on: no longer followed, so the handing is not noted.
+      body += "      CALL P( " + name + " )\n";
+    } else if (i % 3 == 1) {
+      body += "      CALL Q( 1, " + name + " )\n";
+    }
+  }
+  body += "      CALL R( LONGNAMEOFANARGUMENT )\n      A7 = 0\n";
+  for (bool everyStatement : {false, true}) {
+    const ArgumentUses uses = ReadArgumentUses(header + body + "      END\n", SourceForm::Fixed, args, {}, everyStatement);
+    std::vector<std::string> assigned, handed;
+    for (size_t i = 0; i < args.Count(); ++i)
+      if (uses.assigned[i]) assigned.push_back(args[i].key + "#" + std::to_string(i));
+    for (const ArgumentPassing& passing : uses.passings)
+      handed.push_back(args[passing.argument].key + ">" + passing.procedure + "#" + std::to_string(passing.argument));
+    std::vector<std::string> wantAssigned, wantHanded;
+    for (int i = 0; i < kCount; ++i) {
+      if (i % 3 == 0) wantAssigned.push_back(a(i) + "#" + std::to_string(i));
+      if (i % 3 == 1) wantHanded.push_back(a(i) + ">Q#" + std::to_string(i));
+    }
+    // The second A7 is never found: a name stands for its first argument.
+    wantAssigned.insert(wantAssigned.begin() + 3, "A7#7");
+    wantHanded.erase(std::find(wantHanded.begin(), wantHanded.end(), "A7>Q#7"));
+    wantHanded.insert(wantHanded.begin() + 2, "A7>Q#7");
+    wantHanded.push_back("LONGNAMEOFANARGUMENT>R#" + std::to_string(kCount));
+    EXPECT_EQ(assigned, wantAssigned) << everyStatement;
+    EXPECT_EQ(handed, wantHanded) << everyStatement;
+  }
 }
 
 TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
