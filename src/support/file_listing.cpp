@@ -111,12 +111,13 @@ void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int r
     list.push_back(std::move(listed));
   };
 
+  const bool plainName = mask.find_first_of("?*") == std::string_view::npos;
   FolderListings::Folder* kept = nullptr;
   if (listings != nullptr) {
-    const auto found = listings->folders_.try_emplace(nativeFolder);
-    kept = &found.first->second;
-    // Listed once already: the second time, the whole folder is read and kept.
-    if (!found.second && !kept->whole) {
+    kept = &listings->folders_[nativeFolder];
+    // A third plain name in the folder: a list of them, the whole folder is read and kept. (Two
+    // patterns with wildcards, or a name or two, cost less listed each on its own.)
+    if (plainName && ++kept->plainNames == 3 && !kept->whole) {
       std::vector<FolderEntry> entries;
       if (fs.ListFolder(nativeFolder, "*", entries) == 0) {
         SortAsASearchDoes(entries);
@@ -129,7 +130,7 @@ void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int r
     if (!kept->whole) kept = nullptr;
   }
   if (kept != nullptr) {
-    if (mask.find_first_of("?*") == std::string_view::npos) {
+    if (plainName) {
       // A plain name matches the names that differ from it in letter case only.
       std::vector<size_t> matching;
       const auto range = kept->byUpperName.equal_range(UpperCase(mask));

@@ -63,9 +63,9 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
 // The same through the given file system instead of the current one.
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
                FileList& list);
-// The entries of the folders listed more than once by the same lister, read once: the long
-// list of plain names a shell makes of "SRC/*.f" then costs one reading of the folder, not one
-// per name. Whoever holds it clears it when the folders may have changed.
+// The entries of the folders for which a lister is given many plain names: the long list a
+// shell makes of "SRC/*.f" then costs one reading of the folder, not one per name. Whoever
+// holds it clears it when the folders may have changed.
 class FolderListings {
  public:
   void Clear();
@@ -74,14 +74,15 @@ class FolderListings {
   friend void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask,
                         bool withFileData, FileList& list, FolderListings* listings);
   struct Folder {
+    int plainNames = 0;                 // the patterns without wildcards listed there
     bool whole = false;                 // entries holds the whole folder, sorted
     std::vector<FolderEntry> entries;
     std::unordered_multimap<std::string, size_t> byUpperName;
   };
   std::map<std::string, Folder> folders_;  // by the folder's path as it is opened
 };
-// The same, through the listings kept: a folder listed before is listed whole the second
-// time, and its entries kept for the next patterns.
+// The same, through the listings kept: at the third plain name in a folder, the whole folder
+// is read and kept, and answers every pattern after it.
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
                FileList& list, FolderListings* listings);
 void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, FileList& list);

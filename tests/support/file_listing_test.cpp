@@ -51,8 +51,9 @@ TEST(ListFiles, ShowsABusyCursorWhileListing) {
   EXPECT_EQ(CursorStack(), "");
 }
 
-// A shell turns "SRC/*.f" into a long list of plain names: each gives what it gives alone, the
-// folder is read at most twice, and a folder listed again after a clearing is read anew.
+// A shell turns "SRC/*.f" into a long list of plain names: each gives what it gives alone, and
+// the folder is read three times (two names listed alone, then the whole folder), the patterns
+// with wildcards after them included; a folder listed again after a clearing is read anew.
 TEST(ListFiles, KeptListingsGiveWhatEachListingGives) {
   TempFolder folder;
   for (const char* name : {"a.f", "A.F", "b.f", "B.f90", "c.F", ".hidden.f", "readme.txt"}) folder.Write(name, "x");
@@ -68,7 +69,7 @@ TEST(ListFiles, KeptListingsGiveWhatEachListingGives) {
     ListFilesText(fs, root + mask, 0, false, kept, &listings);
     EXPECT_EQ(kept, alone) << mask;
   }
-  EXPECT_EQ(fs.Calls(testing::FileOperation::ListFolder), static_cast<int>(patterns.size()) + 2);
+  EXPECT_EQ(fs.Calls(testing::FileOperation::ListFolder), static_cast<int>(patterns.size()) + 3);
   std::string kept;
   ListFilesText(fs, root + "a.f", 0, false, kept, &listings);
 #if !defined(_WIN32)

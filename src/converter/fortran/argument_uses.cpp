@@ -247,7 +247,9 @@ size_t NameShape(const std::string& key) { return static_cast<size_t>(key[0] - '
 
 void ArgumentUseReader::FollowedNamesChanged() {
   std::fill(std::begin(lengthsByFirst_), std::end(lengthsByFirst_), uint64_t{0});
-  followedByShape_.assign(26 * 64, 0);
+  // Counted only where names are dropped one by one (see StopFollowing).
+  const bool counted = !argumentsByTag_.empty();
+  if (counted) followedByShape_.assign(26 * 64, 0);
   followedNames_.clear();
   followedCount_ = 0;
   firstLetterBits_ = 0;
@@ -255,7 +257,7 @@ void ArgumentUseReader::FollowedNamesChanged() {
     if (!followed_[i]) continue;
     const std::string& key = args_[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
-    ++followedByShape_[NameShape(key)];
+    if (counted) ++followedByShape_[NameShape(key)];
     followedNames_.push_back({NameTag(key), i});
     ++followedCount_;
     firstLetterBits_ |= 1u << (key[0] - 'A');
@@ -299,6 +301,12 @@ const NameSieve* ArgumentUseReader::Sieve() const {
 void ArgumentUseReader::StopFollowing(size_t index) {
   if (!followed_[index]) return;
   followed_[index] = false;
+  // Few arguments: their list is made anew. Many: the name's shape goes when it was the last of
+  // that first letter and length (the followed ones are looked up among all, see Followed).
+  if (argumentsByTag_.empty()) {
+    FollowedNamesChanged();
+    return;
+  }
   --followedCount_;
   const std::string& key = args_[index].key;
   if (--followedByShape_[NameShape(key)] == 0) {
@@ -307,8 +315,6 @@ void ArgumentUseReader::StopFollowing(size_t index) {
     if (lengthsByFirst_[letter] == 0) firstLetterBits_ &= ~(1u << letter);
     SetLetters(firstLetterBits_, lengthsByFirst_);
   }
-  if (followedNames_.size() > 2 * followedCount_)
-    std::erase_if(followedNames_, [this](const FollowedName& name) { return !followed_[name.index]; });
 }
 
 // The entry of the argument of that name (upper case), not a FUNCTION's result; -1 for none.
@@ -335,9 +341,15 @@ std::span<const ArgumentUseReader::FollowedName> ArgumentUseReader::WithTag(uint
 int ArgumentUseReader::Followed(std::string_view name) const {
   if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
   const uint64_t tag = NameTag(name);
-  for (const FollowedName& followed : argumentsByTag_.empty() ? std::span<const FollowedName>(followedNames_) : WithTag(tag))
-    if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name) && followed_[followed.index])
-      return static_cast<int>(followed.index);
+  if (argumentsByTag_.empty()) {
+    for (const FollowedName& followed : followedNames_)
+      if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name))
+        return static_cast<int>(followed.index);
+    return -1;
+  }
+  for (const FollowedName& argument : WithTag(tag))
+    if (followed_[argument.index] && (name.size() <= 7 || args_[argument.index].key == name))
+      return static_cast<int>(argument.index);
   return -1;
 }
 

@@ -134,13 +134,12 @@ class ArgumentUseReader : public NameSieve {
   // of a statement are ruled out at once; then each followed name's length and first seven
   // characters in one word, and its entry.
   uint64_t lengthsByFirst_[26] = {};
-  // How many followed names have each first letter and length (26 by 64): a bit of
-  // lengthsByFirst_ goes when its count does.
+  // With many arguments, how many followed names have each first letter and length (26 by 64):
+  // a bit of lengthsByFirst_ goes when its count does.
   std::vector<uint32_t> followedByShape_;
   size_t followedCount_ = 0;
-  // The followed names in the order of the arguments; one no longer followed stays until they
-  // are more than those still followed (followed_ tells), so that a routine of many arguments
-  // does not build the list anew for each.
+  // The followed names in the order of the arguments (with many arguments, those followed at
+  // the start: followed_ tells).
   std::vector<FollowedName> followedNames_;
   std::vector<FollowedName> argumentNames_;     // every argument's (not a FUNCTION's result)
   // With many arguments, the same sorted by tag (then entry), looked up by halves instead.

@@ -1,5 +1,6 @@
 #include "converter/pascal/pascal_api_unit.h"
 
+#include <array>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -237,6 +238,9 @@ void AppendExternalParameter(std::string& out, const ApiParameter& api) {
 // A parameter must not hide a name that its routine's own text uses: Result, the routines
 // and types its copies and calls name, the raw unit. Such a one gets "_" after its name, as a
 // reserved word does, as many as make it unlike every other name there.
+// Up to this many parameters, a name is compared with the others in turn.
+constexpr size_t kParametersComparedInTurn = 64;
+
 void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName,
                     std::string_view system) {
   std::vector<std::string_view> used = {"LENGTH",  "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR",
@@ -248,24 +252,57 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   }
   for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
   for (const ApiParameter& api : parameters) used.push_back(api.element);
-  // The names a parameter is compared with, upper-cased (letter case does not count in Pascal):
-  // the words above, the names given to the parameters before it, the raw names of the ones
-  // after it, not its own.
-  std::unordered_multiset<std::string> taken;
-  taken.reserve(used.size() + parameters.size());
-  for (std::string_view word : used) taken.insert(UpperCase(word));
-  for (const ApiParameter& parameter : parameters) taken.insert(UpperCase(parameter.raw->name));
-  for (ApiParameter& parameter : parameters) {
-    std::string name = parameter.raw->name;
-    std::string key = UpperCase(name);
-    taken.erase(taken.find(key));
-    // Unlike its raw name too, whose parameter it stands for.
-    while (taken.count(key) != 0) {
-      name += '_';
-      key += '_';
+  // Many parameters (generated code): each is looked up in the set of the names it is compared
+  // with, upper-cased (letter case does not count in Pascal): the words above, the names given
+  // to the parameters before it, the raw names of the ones after it, not its own.
+  if (parameters.size() > kParametersComparedInTurn) {
+    std::unordered_multiset<std::string> taken;
+    taken.reserve(used.size() + parameters.size());
+    for (std::string_view word : used) taken.insert(UpperCase(word));
+    for (const ApiParameter& parameter : parameters) taken.insert(UpperCase(parameter.raw->name));
+    for (ApiParameter& parameter : parameters) {
+      std::string name = parameter.raw->name;
+      std::string key = UpperCase(name);
+      taken.erase(taken.find(key));
+      // Unlike its raw name too, whose parameter it stands for.
+      while (taken.count(key) != 0) {
+        name += '_';
+        key += '_';
+      }
+      taken.insert(std::move(key));
+      parameter.name = std::move(name);
     }
-    taken.insert(std::move(key));
-    parameter.name = std::move(name);
+    return;
+  }
+  // Otherwise most names differ in length from every other: the lengths are compared first.
+  const auto same = [](std::string_view a, std::string_view b) { return a.size() == b.size() && SameTextAscii(a, b); };
+  // And most share neither their length nor their first letter with any name they are compared
+  // with: those are counted by that pair, and only a pair met is worth the comparisons.
+  std::array<uint32_t, 1024> met{};
+  const auto mark = [](std::string_view name) {
+    return ((name.size() & 31) << 5) | (name.empty() ? 0 : static_cast<size_t>(UpperChar(name[0]) & 31));
+  };
+  for (std::string_view word : used) ++met[mark(word)];
+  for (const ApiParameter& parameter : parameters) ++met[mark(parameter.raw->name)];
+  const auto hides = [&](std::string_view name, size_t self) {
+    if (met[mark(name)] == 0) return false;
+    for (std::string_view word : used)
+      if (same(name, word)) return true;
+    for (size_t i = 0; i < parameters.size(); ++i)
+      if (i != self && same(name, i < self ? parameters[i].name : parameters[i].raw->name)) return true;
+    return false;
+  };
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    std::string name = parameters[i].raw->name;
+    // Compared with the names given before it and the raw names after it, not its own.
+    --met[mark(name)];
+    if (hides(name, i)) {
+      // Unlike its raw name too, whose parameter it stands for.
+      do name += '_';
+      while (hides(name, i));
+    }
+    ++met[mark(name)];
+    parameters[i].name = std::move(name);
   }
 }
 

@@ -495,6 +495,47 @@ TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
   EXPECT_EQ(Heading(api, "PLAIN"), "procedure PLAIN(out RESULT: integer; const N: integer);");
 }
 
+// Past 64 parameters the names are looked up in a set: the same names come out.
+TEST(PascalApiUnit, ParametersOfALongListNeverHideWhatTheirRoutineCalls) {
+  ApiRun run;
+  std::string source =
+      "      DOUBLE PRECISION FUNCTION HIDE( CHAR, SETSTRING, LAPACK, RESULT,\n"
+      "     $                                CHAR_, INTEGER, NAME, N";
+  std::string documentation, declarations = "      INTEGER P1", heading;
+  for (int i = 1; i <= 70; ++i) {
+    std::string name = "P";
+    name += std::to_string(i);
+    source += "\n     $ , " + name;
+    documentation += "*  " + name + " (input) INTEGER\n";
+    if (i > 1) declarations += "\n     $ , " + name;
+    heading += "; const " + name + ": integer";
+  }
+  // A parameter P1_ would stand for P1_ whatever came before; N_ is taken by nobody.
+  source += "\n     $ , N_ )\n";
+  documentation += "*  N_ (input) INTEGER\n";
+  declarations += "\n     $ , N_\n";
+  run.store.files["src/hide.f"] = source +
+                                  "*  CHAR      (input) CHARACTER\n"
+                                  "*  SETSTRING (input) CHARACTER*3\n"
+                                  "*  LAPACK    (input) INTEGER\n"
+                                  "*  RESULT    (output) INTEGER\n"
+                                  "*  CHAR_     (input) INTEGER\n"
+                                  "*  INTEGER   (input) INTEGER\n"
+                                  "*  NAME      (input) CHARACTER*(*)\n"
+                                  "*  N         (input) INTEGER\n" +
+                                  documentation +
+                                  "      CHARACTER CHAR\n"
+                                  "      CHARACTER*3 SETSTRING\n"
+                                  "      CHARACTER*(*) NAME\n"
+                                  "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n" +
+                                  declarations + "      RESULT = 0\n      END\n";
+  const PascalApiUnit api = run.Build();
+  EXPECT_EQ(Heading(api, "HIDE"),
+            "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
+            "out RESULT__: integer; const CHAR_: integer; const INTEGER_: integer; const NAME: AnsiString; "
+            "const N: integer" + heading + "; const N_: integer): double;");
+}
+
 TEST(PascalApiUnit, SystemRoutinesAreQualifiedWhereTheLibraryHidesThem) {
   ApiRun run;
   run.store.files["src/ilaenv.f"] = kIlaenv;
