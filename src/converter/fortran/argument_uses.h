@@ -98,6 +98,7 @@ class ArgumentUseReader : public NameSieve {
     std::string name;
     unsigned char kinds;
   };
+  // Up to this many arguments, a name is looked for through all of them in turn.
   static constexpr size_t kArgumentsLookedThrough = 32;
   struct FollowedName {
     uint64_t tag;
