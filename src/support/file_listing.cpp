@@ -82,11 +82,6 @@ void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, boo
   ListFiles(CurrentFileSystem(), pattern, attributeSet, requiredMask, withFileData, list);
 }
 
-void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
-               FileList& list) {
-  ListFiles(fs, pattern, attributeSet, requiredMask, withFileData, list, nullptr);
-}
-
 void FolderListings::Clear() { folders_.clear(); }
 
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,

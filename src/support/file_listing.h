@@ -60,9 +60,6 @@ bool MatchesWildcard(std::string_view name, std::string_view mask);
 // case ignored); then every bit of requiredMask must be set. Names come sorted as a desktop
 // folder search gives them. A missing folder gives an empty list.
 void ListFiles(std::string_view pattern, int attributeSet, int requiredMask, bool withFileData, FileList& list);
-// The same through the given file system instead of the current one.
-void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
-               FileList& list);
 // The entries of the folders for which a lister is given many plain names: the long list a
 // shell makes of "SRC/*.f" then costs one reading of the folder, not one per name. Whoever
 // holds it clears it when the folders may have changed.
@@ -81,10 +78,11 @@ class FolderListings {
   };
   std::map<std::string, Folder> folders_;  // by the folder's path as it is opened
 };
-// The same, through the listings kept: at the third plain name in a folder, the whole folder
-// is read and kept, and answers every pattern after it.
+// The same through the given file system instead of the current one, and through the listings
+// kept when given: at the third plain name in a folder, the whole folder is read and kept, and
+// answers every pattern after it.
 void ListFiles(FileSystem& fs, std::string_view pattern, int attributeSet, int requiredMask, bool withFileData,
-               FileList& list, FolderListings* listings);
+               FileList& list, FolderListings* listings = nullptr);
 void ListFileNames(std::string_view pattern, int attributeSet, bool requireAll, FileList& list);
 // The names, CR LF between them, trimmed.
 void ListFilesText(std::string_view pattern, int attributeSet, bool requireAll, std::string& text);

@@ -30,6 +30,14 @@ inline bool BeginsWith(std::string_view text, std::string_view word) {
   return text.size() >= word.size() && text[0] == word[0] && text.compare(0, word.size(), word) == 0;
 }
 
+// Whether the text begins with the upper-case word, in either case.
+inline bool BeginsCaseless(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (UpperChar(text[i]) != word[i]) return false;
+  return true;
+}
+
 // ASCII letters compared without case, other bytes exactly.
 bool SameTextAscii(std::string_view a, std::string_view b);
 

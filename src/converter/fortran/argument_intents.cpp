@@ -202,18 +202,6 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
   }
 }
 
-namespace {
-
-// Whether the text begins with the upper-case word, letter case ignored.
-bool BeginsCaseless(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (UpperChar(text[i]) != word[i]) return false;
-  return true;
-}
-
-}  // namespace
-
 ReadingWord ReadingWordOf(std::string_view word) {
   switch (word.empty() ? ' ' : UpperChar(word[0])) {
     case 'R': return BeginsCaseless(word, "READ") ? ReadingWord::Reads : ReadingWord::None;

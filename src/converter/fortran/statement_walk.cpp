@@ -210,14 +210,6 @@ bool IsNameByte(char c) {
 bool IsLetterByte(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 #endif
 
-// Whether the text begins with the upper-case word in either case.
-bool BeginsCaseless(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (UpperChar(text[i]) != word[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 void NameSieve::SetLetters(uint32_t bits, const uint64_t (&lengths)[26]) {

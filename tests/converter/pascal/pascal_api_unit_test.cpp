@@ -454,25 +454,30 @@ void ExpectPieces(const std::string& text, std::initializer_list<const char*> pi
   for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
 }
 
+// The documentation and the declarations of HIDE's parameters that hide what it calls.
+constexpr const char* kHidingDocumentation =
+    "*  CHAR      (input) CHARACTER\n"
+    "*  SETSTRING (input) CHARACTER*3\n"
+    "*  LAPACK    (input) INTEGER\n"
+    "*  RESULT    (output) INTEGER\n"
+    "*  CHAR_     (input) INTEGER\n"
+    "*  INTEGER   (input) INTEGER\n"
+    "*  NAME      (input) CHARACTER*(*)\n"
+    "*  N         (input) INTEGER\n";
+constexpr const char* kHidingDeclarations =
+    "      CHARACTER CHAR\n"
+    "      CHARACTER*3 SETSTRING\n"
+    "      CHARACTER*(*) NAME\n"
+    "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n";
+
 TEST(PascalApiUnit, ParametersNeverHideWhatTheirRoutineCalls) {
   // Pascal ignores letter case: a parameter CHAR hides the type char that a copy is declared
   // with, SETSTRING the routine SetString, LAPACK the raw unit, RESULT a function's Result.
   ApiRun run;
   run.store.files["src/hide.f"] =
-      "      DOUBLE PRECISION FUNCTION HIDE( CHAR, SETSTRING, LAPACK, RESULT,\n"
-      "     $                                CHAR_, INTEGER, NAME, N )\n"
-      "*  CHAR      (input) CHARACTER\n"
-      "*  SETSTRING (input) CHARACTER*3\n"
-      "*  LAPACK    (input) INTEGER\n"
-      "*  RESULT    (output) INTEGER\n"
-      "*  CHAR_     (input) INTEGER\n"
-      "*  INTEGER   (input) INTEGER\n"
-      "*  NAME      (input) CHARACTER*(*)\n"
-      "*  N         (input) INTEGER\n"
-      "      CHARACTER CHAR\n"
-      "      CHARACTER*3 SETSTRING\n"
-      "      CHARACTER*(*) NAME\n"
-      "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n"
+      std::string("      DOUBLE PRECISION FUNCTION HIDE( CHAR, SETSTRING, LAPACK, RESULT,\n"
+                  "     $                                CHAR_, INTEGER, NAME, N )\n") +
+      kHidingDocumentation + kHidingDeclarations +
       "      RESULT = 0\n"
       "      END\n";
   run.store.files["src/plain.f"] =
@@ -514,21 +519,8 @@ TEST(PascalApiUnit, ParametersOfALongListNeverHideWhatTheirRoutineCalls) {
   source += "\n     $ , N_ )\n";
   documentation += "*  N_ (input) INTEGER\n";
   declarations += "\n     $ , N_\n";
-  run.store.files["src/hide.f"] = source +
-                                  "*  CHAR      (input) CHARACTER\n"
-                                  "*  SETSTRING (input) CHARACTER*3\n"
-                                  "*  LAPACK    (input) INTEGER\n"
-                                  "*  RESULT    (output) INTEGER\n"
-                                  "*  CHAR_     (input) INTEGER\n"
-                                  "*  INTEGER   (input) INTEGER\n"
-                                  "*  NAME      (input) CHARACTER*(*)\n"
-                                  "*  N         (input) INTEGER\n" +
-                                  documentation +
-                                  "      CHARACTER CHAR\n"
-                                  "      CHARACTER*3 SETSTRING\n"
-                                  "      CHARACTER*(*) NAME\n"
-                                  "      INTEGER LAPACK, RESULT, CHAR_, INTEGER, N\n" +
-                                  declarations + "      RESULT = 0\n      END\n";
+  run.store.files["src/hide.f"] = source + kHidingDocumentation + documentation + kHidingDeclarations + declarations +
+                                  "      RESULT = 0\n      END\n";
   const PascalApiUnit api = run.Build();
   EXPECT_EQ(Heading(api, "HIDE"),
             "function HIDE(const CHAR__: AnsiChar; const SETSTRING_: AnsiString; const LAPACK_: integer; "
