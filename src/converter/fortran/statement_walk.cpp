@@ -238,19 +238,20 @@ int Bits16(unsigned mask) {
 // looked at for their names only).
 bool StatementWalk::MayEndRoutine() const {
   static constexpr std::string_view kSubroutine = "ENDSUBROUTINE", kFunction = "ENDFUNCTION";
-  char words[16];
   size_t length = 0;
-  bool label = true;
+  bool label = true, subroutine = true, function = true;
   for (const Piece& piece : pieces_) {
     for (size_t i = 0; i < piece.size; ++i) {
       const char c = piece.data[i];
       if (static_cast<unsigned char>(c) <= 32) continue;
       if (label && c >= '0' && c <= '9') continue;
       label = false;
-      words[length++] = UpperChar(c);
-      const std::string_view gathered(words, length);
-      if (gathered == kSubroutine || gathered == kFunction) return true;
-      if (!kSubroutine.starts_with(gathered) && !kFunction.starts_with(gathered)) return false;
+      const char upper = UpperChar(c);
+      subroutine = subroutine && kSubroutine[length] == upper;
+      function = function && length < kFunction.size() && kFunction[length] == upper;
+      ++length;
+      if ((subroutine && length == kSubroutine.size()) || (function && length == kFunction.size())) return true;
+      if (!subroutine && !function) return false;
     }
   }
   return length == 3;
@@ -343,15 +344,21 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   }
   // Whether the statement reads (READ, INQUIRE, ASSIGN) or may have a statement after a
   // condition (IF, WHERE, FORALL): its keyword may also come after a construct name (a name,
-  // blanks, one colon), which the reader takes off only after a single label.
-  bool reads = false, condition = false;
+  // blanks, one colon), which the reader takes off only after a single label. Looked at only
+  // once a name the sieve accepts is met: most statements hold none.
+  bool reads = false, condition = false, keywordsLooked = false;
   const auto lookAtKeyword = [&](std::string_view word) {
+    // Only these first letters begin such a keyword.
+    const char letter = word.empty() ? ' ' : static_cast<char>(word[0] | 32);
+    if (letter != 'r' && letter != 'a' && letter != 'i' && letter != 'w' && letter != 'f') return;
     const ReadingWord what = ReadingWordOf(word);
     reads |= what == ReadingWord::Reads;
     condition |= what == ReadingWord::Condition;
   };
-  lookAtKeyword(first);
-  if (first.find(':') != std::string_view::npos) {
+  const auto lookAtKeywords = [&] {
+    keywordsLooked = true;
+    lookAtKeyword(first);
+    if (first.find(':') == std::string_view::npos) return;
     size_t end = 0;
     while (end < first.size() && IsNameByte(first[end])) ++end;
     size_t colon = end;
@@ -361,7 +368,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       while (!word.empty() && IsWhite(word[0])) word.remove_prefix(1);
       lookAtKeyword(word);
     }
-  }
+  };
   char name[64];
   int conditionReads = -1;  // not looked for yet
   // The nearest byte above code 32 before the position (0 at the statement's start), and after
@@ -398,6 +405,7 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
       for (size_t k = 0; k < length; ++k) name[k] = UpperChar(data[start + k]);
       if (!sieve.Accepts(std::string_view(name, length))) return false;
     }
+    if (!keywordsLooked) lookAtKeywords();
     if (reads) return true;
     const char previous = before(piece, start), next = after(piece, end);
     // A component ("N%C = 0", "( N%C = 1, 2 )") is looked at by the reader, whatever holds it.
