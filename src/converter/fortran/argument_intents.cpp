@@ -266,8 +266,7 @@ std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut) {
 
 namespace {
 
-bool IsRawNameChar(char c) { return IsNameChar(UpperChar(c)); }
-
+// A statement's first word is told by its first twelve letters.
 constexpr size_t kWordBuffer = 12;
 
 // Where the statement's first word begins: after white space (the reader trims every byte
@@ -280,16 +279,6 @@ size_t WordStart(std::string_view text) {
   return at;
 }
 
-// The word at the position, upper-cased into the buffer (its first twelve letters).
-std::string_view WordAt(std::string_view text, size_t at, char (&buffer)[kWordBuffer]) {
-  size_t length = 0;
-  while (at + length < text.size() && length < kWordBuffer && IsRawNameChar(text[at + length])) {
-    buffer[length] = UpperChar(text[at + length]);
-    ++length;
-  }
-  return std::string_view(buffer, length);
-}
-
 // The first words of the statements that may stand before a routine's executable ones.
 constexpr std::string_view kDeclarationWords[] = {
     "INTEGER",  "REAL",     "DOUBLE",      "COMPLEX",  "LOGICAL",   "CHARACTER", "EXTERNAL",  "INTRINSIC",
@@ -300,9 +289,15 @@ constexpr std::string_view kDeclarationWords[] = {
     "STATIC",   "AUTOMATIC", "STRUCTURE",  "RECORD",   "BYTE",
 };
 
-bool IsDeclarationWord(std::string_view word) {
+// Whether the text begins with the first twelve letters of one of the words, in either case.
+// The words are all letters, so the text's first word (up to twelve of its name's characters,
+// upper-cased) begins with them just when the text does: it is compared where it stands, its
+// first letter before the rest, which rules out most words of the list at once.
+bool BeginsWithDeclarationWord(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = UpperChar(text[0]);
   for (std::string_view known : kDeclarationWords)
-    if (BeginsWith(word, known.substr(0, std::min(known.size(), kWordBuffer)))) return true;
+    if (known[0] == first && BeginsCaseless(text, known.substr(0, std::min(known.size(), kWordBuffer)))) return true;
   return false;
 }
 
@@ -326,10 +321,9 @@ void DeclarationPartLook::StatementLine(std::string_view line, SourceForm form) 
     continues_ = trimmed.find('!') != std::string_view::npos || (!trimmed.empty() && trimmed.back() == '&');
   }
   if (continuation) return;
+  if (++statements_ == 1) return;  // the routine's header
   const size_t start = WordStart(content);
-  char buffer[kWordBuffer];
-  const std::string_view word = WordAt(content, start, buffer);
-  if (++statements_ > 1 && start < content.size() && content[start] != '#' && !IsDeclarationWord(word))
+  if (start < content.size() && content[start] != '#' && !BeginsWithDeclarationWord(content.substr(start)))
     pastDeclarations_ = true;
 }
 

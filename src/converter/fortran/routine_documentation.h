@@ -32,15 +32,21 @@ template <typename Fact>
 class NamedFacts {
  public:
   using Entry = std::pair<std::string, Fact>;
-  // False when the name has a fact already (which stays).
-  bool Record(std::string_view upperName, const Fact& fact) {
+  // False when the name has a fact already (which stays). Room for a routine's arguments is
+  // made at the first one, rather than the list growing by copies.
+  template <typename Given>
+  bool Record(std::string_view upperName, Given&& fact) {
     if (Find(upperName) != nullptr) return false;
-    entries_.emplace_back(std::string(upperName), fact);
+    if (entries_.empty()) entries_.reserve(kUsualCount);
+    entries_.emplace_back(std::string(upperName), std::forward<Given>(fact));
     return true;
   }
+  // The first bytes are compared before the rest, which rules out most names at once.
   const Fact* Find(std::string_view upperName) const {
     for (const Entry& entry : entries_)
-      if (entry.first == upperName) return &entry.second;
+      if (entry.first.size() == upperName.size() &&
+          (upperName.empty() || (entry.first[0] == upperName[0] && entry.first.compare(upperName) == 0)))
+        return &entry.second;
     return nullptr;
   }
   size_t size() const { return entries_.size(); }
@@ -49,6 +55,7 @@ class NamedFacts {
   typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
+  static constexpr size_t kUsualCount = 16;
   std::vector<Entry> entries_;
 };
 
@@ -93,13 +100,22 @@ class DocumentationReader {
  public:
   explicit DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
 
-  void CommentLine(std::string_view body, bool doxygen);
+  // Reads the comment lines and blank lines of the text (in the form given) from the line that
+  // begins at the position on, up to the first line that holds a statement, and returns where
+  // that line begins; the text's size when no such line follows. A routine's documentation is
+  // hundreds of lines, most of which say nothing: they are passed over here one after another,
+  // rather than each handed over by a call.
+  size_t CommentLines(std::string_view text, size_t position, SourceForm form);
   // Any line that holds a statement: it ends the comment lines before it.
   void StatementLine();
   RoutineDocumentation Finish();
 
  private:
   enum class Purpose { Before, Starting, Gathering, Done };
+  // A comment line's body (see KindOfLine); CommentLine passes over most lines at once, and
+  // hands the others, with where their text begins, to ReadCommentLine.
+  void CommentLine(std::string_view body, bool doxygen);
+  void ReadCommentLine(std::string_view body, size_t indentation, bool doxygen);
   bool PurposeLine(std::string_view text);
   void FinishPurpose();
   void BlasLine(size_t column, std::string_view text, bool sectionStart);
