@@ -37,6 +37,14 @@ inline std::string_view SkipWhite(std::string_view text) {
   return text.substr(start);
 }
 
+// The text without the white space at both its ends, as TrimView gives it, without a call.
+inline std::string_view Trimmed(std::string_view text) {
+  text = SkipWhite(text);
+  size_t end = text.size();
+  while (end > 0 && IsWhite(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
 // Whether the text begins with the word, letters in any case and other bytes exactly, as
 // SameTextAscii compares; the word is short, so no call is made for it.
 inline bool BeginsWithAnyCase(std::string_view text, std::string_view word) {
@@ -74,7 +82,7 @@ inline std::string_view LeadingName(std::string_view text) {
 }
 
 // The name in upper case, in the buffer when it fits (documented names are short).
-std::string_view UpperName(std::string_view name, char (&buffer)[32], std::string& longer) {
+inline std::string_view UpperName(std::string_view name, char (&buffer)[32], std::string& longer) {
   if (name.size() > sizeof buffer) {
     longer = UpperCase(name);
     return longer;
@@ -112,8 +120,10 @@ ArgIntent IntentOfParam(std::string_view bracket) {
 void ReadParamLine(std::string_view text, NamedFacts<ArgIntent>& intents) {
   std::string_view rest = SkipWhite(text.substr(6));
   if (rest.empty() || rest[0] != '[') return;
-  const size_t close = rest.find(']');
-  if (close == std::string_view::npos) return;
+  // The bracket is short: looked through in place rather than by a call.
+  size_t close = 1;
+  while (close < rest.size() && rest[close] != ']') ++close;
+  if (close == rest.size()) return;
   const ArgIntent intent = IntentOfParam(rest.substr(1, close - 1));
   rest = SkipWhite(rest.substr(close + 1));
   for (;;) {
@@ -173,7 +183,9 @@ bool EndsSentence(std::string_view text, size_t dot) {
   const std::string_view word = text.substr(start, dot - start);
   if (word.empty() || word.back() == ')' || word.back() == '\'') return true;
   if (word.find('.') != std::string_view::npos) return false;  // "i.e", ".TRUE", "e.g"
-  for (std::string_view abbreviation : {"etc", "resp", "cf", "vs", "approx", "Ref", "ref", "Eq", "eq", "Fig", "Dr", "Mr"})
+  static constexpr std::string_view kAbbreviations[] = {"etc", "resp", "cf", "vs",  "approx", "Ref",
+                                                        "ref", "Eq",   "eq", "Fig", "Dr",     "Mr"};
+  for (std::string_view abbreviation : kAbbreviations)
     if (word == abbreviation) return false;
   return true;
 }
@@ -316,16 +328,13 @@ bool SaysNothingAlone(std::string_view text, bool beforePurpose) {
 
 }  // namespace
 
-// Only CommentLines calls it, for every comment line: it is inline there.
 inline void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
   // Most lines of a routine's documentation say nothing that the reading keeps: they are passed
   // over at once, with no more work than this.
   const size_t indentation = Indentation(body);
-  if (!briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
-      (purpose_ == Purpose::Before || purpose_ == Purpose::Done) &&
-      SaysNothingAlone(body.substr(indentation), purpose_ == Purpose::Before))
-    return;
+  if (quiet_ && SaysNothingAlone(body.substr(indentation), purpose_ == Purpose::Before)) return;
   ReadCommentLine(body, indentation, doxygen);
+  quiet_ = Quiet();
 }
 
 size_t DocumentationReader::CommentLines(std::string_view text, size_t position, SourceForm form) {
@@ -353,8 +362,11 @@ void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentat
     }
     briefOpen_ = false;
   }
-  // No dimension is being read in most lines: DimensionLine would only say so.
-  if (dimensionStep_ == DimensionStep::Idle || !DimensionLine(text)) StartDimension(text);
+  // No dimension is being read in most lines: DimensionLine would only say so. A line that
+  // begins with no name starts none (and the names StartDimension keeps are only read for the
+  // dimension that the line that kept them starts).
+  if ((dimensionStep_ == DimensionStep::Idle || !DimensionLine(text)) && !text.empty() && IsLetter(text[0]))
+    StartDimension(text);
   if (!text.empty() && text[0] == '\\') {
     if (BeginsWith(text, "\\brief")) {
       if (brief_.empty()) {
@@ -388,13 +400,6 @@ void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentat
   if (next == ',' || (blanks && next == '(')) ReadMarkerLine(text, markerIntents_);
 }
 
-void DocumentationReader::StatementLine() {
-  briefOpen_ = false;
-  dimensionStep_ = DimensionStep::Idle;
-  if (purpose_ == Purpose::Gathering) FinishPurpose();
-  CloseBlasSection();
-}
-
 RoutineDocumentation DocumentationReader::Finish() {
   StatementLine();
   RoutineDocumentation documentation;
@@ -407,7 +412,7 @@ RoutineDocumentation DocumentationReader::Finish() {
   if (!brief.empty() && !SameTextAscii(brief, routineName_))
     documentation.summary = std::move(brief);
   else
-    documentation.summary = purposeText_;
+    documentation.summary = std::move(purposeText_);
   return documentation;
 }
 
@@ -484,16 +489,17 @@ void DocumentationReader::CloseBlasSection() {
 
 namespace {
 
-
-// Where the word, which begins with a letter, stands in the text as a word of its own (any
-// case), or npos. The bytes that are its first letter in either case (the byte with the case
-// bit set is that letter in lower case) are found sixteen at a time where the processor allows it.
+// Where the word, all lower-case letters, stands in the text as a word of its own (any case),
+// or npos. A byte with its case bit set is one of the word's letters just when it is that
+// letter in either case; the bytes that are its first letter are found sixteen at a time where
+// the processor allows it.
 size_t FindWord(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return std::string_view::npos;
   const size_t last = text.size() - word.size();  // the last place the word may begin at
-  const char first = static_cast<char>(word[0] | 32);
+  const char first = word[0];
   const auto standsAt = [&](size_t at) {
-    if (!BeginsWithAnyCase(text.substr(at), word)) return false;
+    for (size_t i = 1; i < word.size(); ++i)
+      if ((text[at + i] | 32) != word[i]) return false;
     if (at > 0 && IsNameCharAnyCase(text[at - 1])) return false;
     return !(at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()]));
   };
@@ -631,9 +637,9 @@ void DocumentationReader::DimensionBracket(std::string_view text) {
 }
 
 void DocumentationReader::FinishDimension(std::string_view extents, std::string_view tail) {
-  tail = TrimView(tail);
+  tail = Trimmed(tail);
   if (!tail.empty() && (tail.back() == '.' || tail.back() == ',' || tail.back() == ';')) tail.remove_suffix(1);
-  DocumentedDimension dimension{std::string(TrimView(extents)), !TrimView(tail).empty()};
+  DocumentedDimension dimension{std::string(Trimmed(extents)), !Trimmed(tail).empty()};
   if (dimensionNames_.empty()) return;
   // The last name takes the dimension itself, the others a copy.
   for (size_t i = 0; i + 1 < dimensionNames_.size(); ++i) Record(dimensions_, dimensionNames_[i], dimension);

@@ -425,9 +425,10 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     const std::string_view line = text.substr(position, length);
     const size_t start = position;
     position += length + 1;
+    // CommentLines stops at a statement's line; past the declarations, the others are passed over.
     std::string_view body;
     bool doxygen = false;
-    if (KindOfLine(line, form, body, doxygen) != LineKind::Statement) continue;
+    if (!documentation && KindOfLine(line, form, body, doxygen) != LineKind::Statement) continue;
     if (readCalls) calls.StatementLine(line, form);
     if (!documentation) continue;
     if (header == std::string_view::npos) header = start;
@@ -435,8 +436,8 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     look.StatementLine(line, form);
     if (look.PastDeclarations() && !readCalls) break;
   }
-  const RoutineDocumentation documentation = reader.Finish();
-  routine.summary = documentation.summary;
+  RoutineDocumentation documentation = reader.Finish();
+  routine.summary = std::move(documentation.summary);
 
   std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
   for (size_t i = 0; i < args.Count(); ++i) {
