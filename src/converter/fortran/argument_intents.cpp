@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/decl_item_scanner.h"
@@ -266,43 +267,73 @@ std::string_view NameWrittenAgainstKeyword(std::string_view text, bool& cut) {
 
 namespace {
 
-bool IsRawNameChar(char c) { return IsNameChar(UpperChar(c)); }
-
+// A statement's first word is told by its first twelve letters.
 constexpr size_t kWordBuffer = 12;
 
 // Where the statement's first word begins: after white space (the reader trims every byte
 // up to code 32), a label, a leading "&".
 size_t WordStart(std::string_view text) {
   size_t at = 0;
-  // Statements are indented: the blanks eight at a time first.
+  // Statements are indented: the blanks eight at a time first, then four (a fixed-form
+  // statement stands after six).
   while (at + 8 <= text.size() && std::memcmp(text.data() + at, "        ", 8) == 0) at += 8;
+  if (at + 4 <= text.size() && std::memcmp(text.data() + at, "    ", 4) == 0) at += 4;
   while (at < text.size() && (IsWhite(text[at]) || IsDigit(text[at]) || text[at] == '&')) ++at;
   return at;
 }
 
-// The word at the position, upper-cased into the buffer (its first twelve letters).
-std::string_view WordAt(std::string_view text, size_t at, char (&buffer)[kWordBuffer]) {
-  size_t length = 0;
-  while (at + length < text.size() && length < kWordBuffer && IsRawNameChar(text[at + length])) {
-    buffer[length] = UpperChar(text[at + length]);
-    ++length;
-  }
-  return std::string_view(buffer, length);
-}
-
-// The first words of the statements that may stand before a routine's executable ones.
+// The first words of the statements that may stand before a routine's executable ones, in
+// the order of their first letters (the commonest first among those of a letter).
 constexpr std::string_view kDeclarationWords[] = {
-    "INTEGER",  "REAL",     "DOUBLE",      "COMPLEX",  "LOGICAL",   "CHARACTER", "EXTERNAL",  "INTRINSIC",
-    "PARAMETER", "DIMENSION", "SAVE",      "DATA",     "COMMON",    "EQUIVALENC", "IMPLICIT", "INCLUDE",
-    "USE",      "INTENT",   "TYPE",        "CLASS",    "OPTIONAL",  "POINTER",   "TARGET",    "ALLOCATABLE",
-    "VALUE",    "VOLATILE", "PROTECTED",   "NAMELIST", "INTERFACE", "PROCEDURE", "FORMAT",    "ENTRY",
-    "ABSTRACT", "IMPORT",   "CONTIGUOUS",  "ASYNCHRONOUS", "BIND",  "ENUM",      "GENERIC",   "MODULE",
-    "STATIC",   "AUTOMATIC", "STRUCTURE",  "RECORD",   "BYTE",
+    "ALLOCATABLE", "ABSTRACT",   "ASYNCHRONOUS", "AUTOMATIC",                                       // A
+    "BIND",        "BYTE",                                                                          // B
+    "CHARACTER",   "COMPLEX",    "COMMON",       "CLASS",     "CONTIGUOUS",                         // C
+    "DOUBLE",      "DATA",       "DIMENSION",                                                       // D
+    "EXTERNAL",    "EQUIVALENC", "ENTRY",        "ENUM",                                            // E
+    "FORMAT",      "GENERIC",                                                                       // F G
+    "INTEGER",     "INTRINSIC",  "INTENT",       "IMPLICIT",  "INCLUDE",    "INTERFACE", "IMPORT",  // I
+    "LOGICAL",     "MODULE",     "NAMELIST",     "OPTIONAL",                                        // L M N O
+    "PARAMETER",   "POINTER",    "PROCEDURE",    "PROTECTED",                                       // P
+    "REAL",        "RECORD",                                                                        // R
+    "SAVE",        "STATIC",     "STRUCTURE",                                                       // S
+    "TYPE",        "TARGET",     "USE",          "VALUE",     "VOLATILE",                           // T U V
 };
 
-bool IsDeclarationWord(std::string_view word) {
-  for (std::string_view known : kDeclarationWords)
-    if (BeginsWith(word, known.substr(0, std::min(known.size(), kWordBuffer)))) return true;
+// Where the words of each first letter begin in the list, and (at the next letter) end: a
+// statement's first word is compared with those of its own first letter alone.
+struct DeclarationWordsByLetter {
+  size_t from[27] = {};
+  constexpr DeclarationWordsByLetter() {
+    size_t at = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+      from[letter] = at;
+      while (at < std::size(kDeclarationWords) && kDeclarationWords[at][0] == 'A' + letter) ++at;
+    }
+    from[26] = at;
+  }
+};
+constexpr DeclarationWordsByLetter kDeclarationWordsByLetter;
+static_assert(kDeclarationWordsByLetter.from[26] == std::size(kDeclarationWords),
+              "the declaration words stand in the order of their first letters");
+
+// Whether the text begins with the first twelve letters of one of the words, in either case.
+// The words are all letters, so the text's first word (up to twelve of its name's characters,
+// upper-cased) begins with them just when the text does: it is compared where it stands, with
+// the words of its first letter. A byte with its case bit cleared is an upper-case letter just
+// when it is that letter in either case.
+bool BeginsWithDeclarationWord(std::string_view text) {
+  if (text.empty()) return false;
+  const char first = UpperChar(text[0]);
+  if (first < 'A' || first > 'Z') return false;
+  const size_t letter = static_cast<size_t>(first - 'A');
+  for (size_t word = kDeclarationWordsByLetter.from[letter]; word < kDeclarationWordsByLetter.from[letter + 1];
+       ++word) {
+    const std::string_view known = kDeclarationWords[word].substr(0, kWordBuffer);
+    if (text.size() < known.size()) continue;
+    size_t i = 1;
+    while (i < known.size() && (text[i] & ~32) == known[i]) ++i;
+    if (i == known.size()) return true;
+  }
   return false;
 }
 
@@ -326,10 +357,9 @@ void DeclarationPartLook::StatementLine(std::string_view line, SourceForm form) 
     continues_ = trimmed.find('!') != std::string_view::npos || (!trimmed.empty() && trimmed.back() == '&');
   }
   if (continuation) return;
+  if (++statements_ == 1) return;  // the routine's header
   const size_t start = WordStart(content);
-  char buffer[kWordBuffer];
-  const std::string_view word = WordAt(content, start, buffer);
-  if (++statements_ > 1 && start < content.size() && content[start] != '#' && !IsDeclarationWord(word))
+  if (start < content.size() && content[start] != '#' && !BeginsWithDeclarationWord(content.substr(start)))
     pastDeclarations_ = true;
 }
 

@@ -1,5 +1,7 @@
 #include "converter/fortran/routine_documentation.h"
 
+#include <type_traits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,13 +13,50 @@ namespace brimtal {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsNameCharAnyCase(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+// The small helpers run on every line that may say something: they are inline, so that no call
+// is made for them.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The bytes of a name in any case, looked up at once: the readers below walk over names on
+// every line that may say something.
+struct NameBytes {
+  bool is[256] = {};
+  constexpr NameBytes() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+};
+constexpr NameBytes kNameBytes;
+inline bool IsNameCharAnyCase(char c) { return kNameBytes.is[static_cast<unsigned char>(c)]; }
+
+// The text past the white space at its front, as TrimLeftView gives it, without a call.
+inline std::string_view SkipWhite(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && IsWhite(text[start])) ++start;
+  return text.substr(start);
+}
+
+// The text without the white space at both its ends, as TrimView gives it, without a call.
+inline std::string_view Trimmed(std::string_view text) {
+  text = SkipWhite(text);
+  size_t end = text.size();
+  while (end > 0 && IsWhite(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+// Whether the text begins with the word, letters in any case and other bytes exactly, as
+// SameTextAscii compares; the word is short, so no call is made for it.
+inline bool BeginsWithAnyCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (UpperChar(text[i]) != UpperChar(word[i])) return false;
+  return true;
+}
 
 // Where the first byte that is no blank or TAB stands (the size when none does); documentation
 // lines are indented, so sixteen bytes are looked at a time where the processor allows it.
-size_t Indentation(std::string_view text) {
+inline size_t Indentation(std::string_view text) {
   size_t at = 0;
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
@@ -35,7 +74,7 @@ size_t Indentation(std::string_view text) {
 bool IsUnderline(std::string_view text) { return !text.empty() && text.find_first_not_of('=') == std::string_view::npos; }
 
 // The name at the front of the text, any case (documentation writes names as it likes).
-std::string_view LeadingName(std::string_view text) {
+inline std::string_view LeadingName(std::string_view text) {
   if (text.empty() || !IsLetter(text[0])) return std::string_view();
   size_t length = 1;
   while (length < text.size() && IsNameCharAnyCase(text[length])) ++length;
@@ -43,7 +82,7 @@ std::string_view LeadingName(std::string_view text) {
 }
 
 // The name in upper case, in the buffer when it fits (documented names are short).
-std::string_view UpperName(std::string_view name, char (&buffer)[32], std::string& longer) {
+inline std::string_view UpperName(std::string_view name, char (&buffer)[32], std::string& longer) {
   if (name.size() > sizeof buffer) {
     longer = UpperCase(name);
     return longer;
@@ -53,31 +92,47 @@ std::string_view UpperName(std::string_view name, char (&buffer)[32], std::strin
 }
 
 template <typename Fact>
-void Record(NamedFacts<Fact>& facts, std::string_view name, const Fact& fact) {
+void Record(NamedFacts<std::decay_t<Fact>>& facts, std::string_view name, Fact&& fact) {
   char buffer[32];
   std::string longer;
-  facts.Record(UpperName(name, buffer, longer), fact);  // the first mention counts
+  facts.Record(UpperName(name, buffer, longer), std::forward<Fact>(fact));  // the first mention counts
+}
+
+// What the bracket of "\param[in,out]" holds, its blanks left out and in any case: "IN",
+// "OUT", "IN,OUT" or "INOUT". The longest of them has six bytes, so a longer text is none of
+// them and is not copied on.
+ArgIntent IntentOfParam(std::string_view bracket) {
+  char compact[7];
+  size_t length = 0;
+  for (char c : bracket) {
+    if (c == ' ') continue;
+    if (length == sizeof compact) return ArgIntent::Unknown;
+    compact[length++] = UpperChar(c);
+  }
+  const std::string_view text(compact, length);
+  if (text == "IN") return ArgIntent::In;
+  if (text == "OUT") return ArgIntent::Out;
+  if (text == "IN,OUT" || text == "INOUT") return ArgIntent::InOut;
+  return ArgIntent::Unknown;
 }
 
 // "\param[in] N", "\param[in,out] A", "\param[inout] B", "\param[out] X, Y".
 void ReadParamLine(std::string_view text, NamedFacts<ArgIntent>& intents) {
-  std::string_view rest = TrimLeftView(text.substr(6));
+  std::string_view rest = SkipWhite(text.substr(6));
   if (rest.empty() || rest[0] != '[') return;
-  const size_t close = rest.find(']');
-  if (close == std::string_view::npos) return;
-  const std::string spec = UpperCase(RemoveSpaces(rest.substr(1, close - 1)));
-  ArgIntent intent = ArgIntent::Unknown;
-  if (spec == "IN") intent = ArgIntent::In;
-  else if (spec == "OUT") intent = ArgIntent::Out;
-  else if (spec == "IN,OUT" || spec == "INOUT") intent = ArgIntent::InOut;
-  rest = TrimLeftView(rest.substr(close + 1));
+  // The bracket is short: looked through in place rather than by a call.
+  size_t close = 1;
+  while (close < rest.size() && rest[close] != ']') ++close;
+  if (close == rest.size()) return;
+  const ArgIntent intent = IntentOfParam(rest.substr(1, close - 1));
+  rest = SkipWhite(rest.substr(close + 1));
   for (;;) {
     const std::string_view name = LeadingName(rest);
     if (name.empty()) return;
     Record(intents, name, intent);
-    rest = TrimLeftView(rest.substr(name.size()));
+    rest = SkipWhite(rest.substr(name.size()));
     if (rest.empty() || rest[0] != ',') return;
-    rest = TrimLeftView(rest.substr(1));
+    rest = SkipWhite(rest.substr(1));
   }
 }
 
@@ -93,12 +148,12 @@ bool TakeArgumentNames(std::string_view& rest, Visit&& visit) {
     if (name.empty() || count == kMostNames) return false;
     visit(name);
     rest = rest.substr(name.size());
-    const std::string_view after = TrimLeftView(rest);
+    const std::string_view after = SkipWhite(rest);
     if (after.empty() || after[0] != ',') break;
-    rest = TrimLeftView(after.substr(1));
+    rest = SkipWhite(after.substr(1));
   }
   if (rest.empty() || !IsBlank(rest[0])) return false;
-  rest = TrimLeftView(rest);
+  rest = SkipWhite(rest);
   return true;
 }
 
@@ -128,15 +183,57 @@ bool EndsSentence(std::string_view text, size_t dot) {
   const std::string_view word = text.substr(start, dot - start);
   if (word.empty() || word.back() == ')' || word.back() == '\'') return true;
   if (word.find('.') != std::string_view::npos) return false;  // "i.e", ".TRUE", "e.g"
-  for (std::string_view abbreviation : {"etc", "resp", "cf", "vs", "approx", "Ref", "ref", "Eq", "eq", "Fig", "Dr", "Mr"})
+  static constexpr std::string_view kAbbreviations[] = {"etc", "resp", "cf", "vs",  "approx", "Ref",
+                                                        "ref", "Eq",   "eq", "Fig", "Dr",     "Mr"};
+  for (std::string_view abbreviation : kAbbreviations)
     if (word == abbreviation) return false;
   return true;
 }
 
-// Blanks collapsed, markup removed: "<b>", "</b>", and "\b" and its like before a word.
-std::string CleanedText(std::string_view text) {
-  std::string cleaned;
-  cleaned.reserve(text.size());
+// Whether the byte stays as it is in a cleaned text wherever it stands: no white space, and
+// neither "<" nor "\", which may begin markup.
+inline bool StaysAsItIs(char c) { return static_cast<unsigned char>(c) > 32 && c != '<' && c != '\\'; }
+
+// Where the run of bytes that stay as they are, from the position on, ends: a single blank
+// between two of them stays as well, as it would be put back. Sixteen bytes are looked at a
+// time where the processor allows it.
+size_t EndOfPlainRun(std::string_view text, size_t at) {
+#if defined(__SSE2__)
+  const __m128i white = _mm_set1_epi8(32), less = _mm_set1_epi8('<'), backslash = _mm_set1_epi8('\\'),
+                blank = _mm_set1_epi8(' ');
+  const auto staying = [&](const __m128i block) {
+    const __m128i whiteBytes = _mm_cmpeq_epi8(_mm_min_epu8(block, white), block);  // at most 32
+    const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(block, less), _mm_cmpeq_epi8(block, backslash));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(whiteBytes, markup))) & 0xFFFFu;
+  };
+  // The byte after each of the sixteen is looked at too.
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned next = staying(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1)));
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blank)));
+    const unsigned kept = staying(block) | (blanks & next);
+    if (kept != 0xFFFFu) return at + static_cast<size_t>(__builtin_ctz(~kept));
+  }
+#endif
+  while (at < text.size()) {
+    if (StaysAsItIs(text[at]))
+      ++at;
+    else if (text[at] == ' ' && at + 1 < text.size() && StaysAsItIs(text[at + 1]))
+      at += 2;
+    else
+      break;
+  }
+  return at;
+}
+
+// Blanks collapsed, markup removed: "<b>", "</b>", and "\b" and its like before a word; the
+// text so cleaned is appended. It is never longer than the text (a blank put in stands for at
+// least one byte left out), so room for the text is made first and the bytes written in.
+void AppendCleaned(std::string& out, std::string_view text) {
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* const first = out.data() + start;
+  char* to = first;
   bool blank = false;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '<' && (text.substr(i, 3) == "<b>" || text.substr(i, 4) == "</b>")) {
@@ -160,30 +257,40 @@ std::string CleanedText(std::string_view text) {
       continue;
     }
     // A run of bytes that stay as they are.
-    size_t end = i + 1;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) > 32 && text[end] != '<' && text[end] != '\\')
-      ++end;
-    if (blank && !cleaned.empty()) cleaned += ' ';
+    const size_t end = EndOfPlainRun(text, i + 1);
+    if (blank && to != first) *to++ = ' ';
     blank = false;
-    cleaned.append(text, i, end - i);
+    std::memcpy(to, text.data() + i, end - i);
+    to += end - i;
     i = end;
   }
+  out.resize(start + static_cast<size_t>(to - first));
+}
+
+std::string CleanedText(std::string_view text) {
+  std::string cleaned;
+  AppendCleaned(cleaned, text);
   return cleaned;
 }
 
 // The word at the front of the text in any case, as a word: nothing but a blank, "(" or the
 // end may follow it.
-bool TakeWord(std::string_view& text, std::string_view word) {
-  if (text.size() < word.size() || !SameTextAscii(text.substr(0, word.size()), word)) return false;
+inline bool TakeWord(std::string_view& text, std::string_view word) {
+  if (!BeginsWithAnyCase(text, word)) return false;
   if (text.size() > word.size() && IsNameCharAnyCase(text[word.size()])) return false;
-  text = TrimLeftView(text.substr(word.size()));
+  text = SkipWhite(text.substr(word.size()));
   return true;
 }
 
 }  // namespace
 
 bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
-  const std::string text = UpperCase(TrimView(marker));
+  // Upper-cased in a buffer as long as the longest marker: a longer text is none.
+  const std::string_view trimmed = TrimView(marker);
+  char buffer[18];
+  if (trimmed.size() > sizeof buffer) return false;
+  for (size_t i = 0; i < trimmed.size(); ++i) buffer[i] = UpperChar(trimmed[i]);
+  const std::string_view text(buffer, trimmed.size());
   if (text == "INPUT") {
     intent = ArgIntent::In;
   } else if (text == "OUTPUT" || text == "WORKSPACE" || text == "WORKSPACE/OUTPUT") {
@@ -196,32 +303,54 @@ bool IntentOfMarker(std::string_view marker, ArgIntent& intent) {
   return true;
 }
 
-void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
-  // Most lines of a routine's documentation say nothing that the reading keeps: outside a brief,
-  // a Purpose paragraph, a BLAS section and a dimension, only a command, a heading, or a name
-  // followed by "-", ",", "(" or the word "is" can. Those lines are passed over at once.
-  if (!briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
-      (purpose_ == Purpose::Before || purpose_ == Purpose::Done)) {
-    const size_t at = Indentation(body);
-    if (at == body.size()) return;
-    const char first = body[at];
-    if (first != '\\' && !IsLetter(first)) return;
-    const std::string_view rest = body.substr(at);
-    // Of the commands, only these say something here.
-    if (first == '\\' && !BeginsWith(rest, "\\brief") && !BeginsWith(rest, "\\param") && !BeginsWith(rest, "\\par"))
-      return;
-    if (first != '\\' && !(purpose_ == Purpose::Before && (BeginsWith(rest, "Purpose") || BeginsWith(rest, "PURPOSE")))) {
-      size_t end = at + 1;
-      while (end < body.size() && IsNameCharAnyCase(body[end])) ++end;
-      while (end < body.size() && IsBlank(body[end])) ++end;
-      const char next = end < body.size() ? body[end] : 0;
-      std::string_view is = body.substr(end);
-      if (next != ',' && next != '(' && next != '-' &&
-          !((next | 32) == 'i' && IsBlank(body[end - 1]) && TakeWord(is, "is")))
-        return;
-    }
-  }
+namespace {
+
+// Whether a line, from its first byte that is no blank, says nothing while no brief, Purpose
+// paragraph, BLAS section or dimension is being read: only a command, a heading, or a name
+// followed by "-", ",", "(" or the word "is" can.
+bool SaysNothingAlone(std::string_view text, bool beforePurpose) {
+  if (text.empty()) return true;
+  const char first = text[0];
+  // Of the commands, only these say something here ("\\param" begins with "\\par"); the
+  // commonest ("\\verbatim", "\\param") are told by their first bytes.
+  if (first == '\\')
+    return !BeginsWith(text, "\\par") && !(text.size() > 1 && text[1] == 'b' && BeginsWith(text, "\\brief"));
+  if (!IsLetter(first)) return true;
+  if (beforePurpose && (BeginsWith(text, "Purpose") || BeginsWith(text, "PURPOSE"))) return false;
+  size_t end = 1;
+  while (end < text.size() && IsNameCharAnyCase(text[end])) ++end;
+  while (end < text.size() && IsBlank(text[end])) ++end;
+  const char next = end < text.size() ? text[end] : 0;
+  if (next == ',' || next == '(' || next == '-') return false;
+  std::string_view is = text.substr(end);
+  return !((next | 32) == 'i' && IsBlank(text[end - 1]) && TakeWord(is, "is"));
+}
+
+}  // namespace
+
+inline void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
+  // Most lines of a routine's documentation say nothing that the reading keeps: they are passed
+  // over at once, with no more work than this.
   const size_t indentation = Indentation(body);
+  if (quiet_ && SaysNothingAlone(body.substr(indentation), purpose_ == Purpose::Before)) return;
+  ReadCommentLine(body, indentation, doxygen);
+  quiet_ = Quiet();
+}
+
+size_t DocumentationReader::CommentLines(std::string_view text, size_t position, SourceForm form) {
+  while (position < text.size()) {
+    const size_t length = LineLength(text.data() + position, text.size() - position);
+    std::string_view body;
+    bool doxygen = false;
+    const LineKind kind = KindOfLine(text.substr(position, length), form, body, doxygen);
+    if (kind == LineKind::Statement) return position;
+    if (kind == LineKind::Comment) CommentLine(body, doxygen);
+    position += length + 1;
+  }
+  return text.size();
+}
+
+void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentation, bool doxygen) {
   size_t end = body.size();
   while (end > indentation && IsWhite(body[end - 1])) --end;
   const std::string_view text = body.substr(indentation, end - indentation);
@@ -233,7 +362,11 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
     }
     briefOpen_ = false;
   }
-  if (!DimensionLine(text)) StartDimension(text);
+  // No dimension is being read in most lines: DimensionLine would only say so. A line that
+  // begins with no name starts none (and the names StartDimension keeps are only read for the
+  // dimension that the line that kept them starts).
+  if ((dimensionStep_ == DimensionStep::Idle || !DimensionLine(text)) && !text.empty() && IsLetter(text[0]))
+    StartDimension(text);
   if (!text.empty() && text[0] == '\\') {
     if (BeginsWith(text, "\\brief")) {
       if (brief_.empty()) {
@@ -247,7 +380,8 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
       return;
     }
   }
-  if (PurposeLine(text) || text.empty()) return;
+  // Once its first sentence is read, the Purpose takes no line: PurposeLine would only say so.
+  if ((purpose_ != Purpose::Done && PurposeLine(text)) || text.empty()) return;
   // A name and what follows it tell the argument lines: "N  - INTEGER." (BLAS), "N  (input)"
   // and "CLGAPL, CLGAPR (input)" (LAPACK 3.1).
   char next = 0;
@@ -260,15 +394,10 @@ void DocumentationReader::CommentLine(std::string_view body, bool doxygen) {
     blanks = at > name;
     next = at < text.size() ? text[at] : 0;
   }
-  BlasLine(indentation, text, blanks && next == '-' && at + 2 < text.size() && IsBlank(text[at + 1]));
+  // Outside a BLAS section, only a line that begins one says something to BlasLine.
+  const bool sectionStart = blanks && next == '-' && at + 2 < text.size() && IsBlank(text[at + 1]);
+  if (!blasName_.empty() || sectionStart) BlasLine(indentation, text, sectionStart);
   if (next == ',' || (blanks && next == '(')) ReadMarkerLine(text, markerIntents_);
-}
-
-void DocumentationReader::StatementLine() {
-  briefOpen_ = false;
-  dimensionStep_ = DimensionStep::Idle;
-  if (purpose_ == Purpose::Gathering) FinishPurpose();
-  CloseBlasSection();
 }
 
 RoutineDocumentation DocumentationReader::Finish() {
@@ -283,7 +412,7 @@ RoutineDocumentation DocumentationReader::Finish() {
   if (!brief.empty() && !SameTextAscii(brief, routineName_))
     documentation.summary = std::move(brief);
   else
-    documentation.summary = purposeText_;
+    documentation.summary = std::move(purposeText_);
   return documentation;
 }
 
@@ -293,7 +422,7 @@ RoutineDocumentation DocumentationReader::Finish() {
 bool DocumentationReader::PurposeLine(std::string_view text) {
   if (purpose_ == Purpose::Before) {
     std::string_view heading = text;
-    if (BeginsWith(heading, "\\par")) heading = TrimLeftView(heading.substr(4));
+    if (BeginsWith(heading, "\\par")) heading = SkipWhite(heading.substr(4));
     if (heading == "Purpose" || heading == "Purpose:" || heading == "PURPOSE") {
       purpose_ = Purpose::Starting;
       return true;
@@ -324,7 +453,7 @@ bool DocumentationReader::PurposeLine(std::string_view text) {
   // Gathered cleaned, a line at a time; a sentence may end only in the line just added.
   lastLineStart_ = purposeText_.size();
   if (!purposeText_.empty()) purposeText_ += ' ';
-  purposeText_ += CleanedText(text);
+  AppendCleaned(purposeText_, text);
   for (size_t dot = purposeText_.find('.', lastLineStart_); dot != std::string::npos; dot = purposeText_.find('.', dot + 1)) {
     if (EndsSentence(purposeText_, dot)) {
       purposeText_.resize(dot + 1);
@@ -360,16 +489,35 @@ void DocumentationReader::CloseBlasSection() {
 
 namespace {
 
-
-// Where the word stands in the text as a word of its own (any case), or npos.
+// Where the word, all lower-case letters, stands in the text as a word of its own (any case),
+// or npos. A byte with its case bit set is one of the word's letters just when it is that
+// letter in either case; the bytes that are its first letter are found sixteen at a time where
+// the processor allows it.
 size_t FindWord(std::string_view text, std::string_view word) {
-  const char first = UpperChar(word[0]);
-  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-    if (UpperChar(text[at]) != first || !SameTextAscii(text.substr(at, word.size()), word)) continue;
-    if (at > 0 && IsNameCharAnyCase(text[at - 1])) continue;
-    if (at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()])) continue;
-    return at;
+  if (text.size() < word.size()) return std::string_view::npos;
+  const size_t last = text.size() - word.size();  // the last place the word may begin at
+  const char first = word[0];
+  const auto standsAt = [&](size_t at) {
+    for (size_t i = 1; i < word.size(); ++i)
+      if ((text[at + i] | 32) != word[i]) return false;
+    if (at > 0 && IsNameCharAnyCase(text[at - 1])) return false;
+    return !(at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()]));
+  };
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i caseBit = _mm_set1_epi8(32), wanted = _mm_set1_epi8(first);
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    unsigned places = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), wanted)));
+    for (; places != 0; places &= places - 1) {
+      const size_t place = at + static_cast<size_t>(__builtin_ctz(places));
+      if (place > last) return std::string_view::npos;
+      if (standsAt(place)) return place;
+    }
   }
+#endif
+  for (; at <= last; ++at)
+    if ((text[at] | 32) == first && standsAt(at)) return at;
   return std::string_view::npos;
 }
 
@@ -438,7 +586,7 @@ bool DocumentationReader::DimensionLine(std::string_view text) {
 // What follows the word "dimension": "at least", then a bracket, a lone word, or the end of
 // the line (the bracket stands on the next one).
 void DocumentationReader::DimensionAfterWord(std::string_view text) {
-  text = TrimLeftView(text);
+  text = SkipWhite(text);
   std::string_view atLeast = text;
   if (TakeWord(atLeast, "at") && TakeWord(atLeast, "least")) text = atLeast;
   if (text.empty()) {
@@ -468,41 +616,42 @@ void DocumentationReader::DimensionAfterWord(std::string_view text) {
   FinishDimension(text.substr(0, length), text.substr(length));
 }
 
-// The bracket's text, up to the ")" that closes it.
+// The bracket's text, up to the ")" that closes it; the bytes kept are appended a run at a time.
 void DocumentationReader::DimensionBracket(std::string_view text) {
+  size_t run = 0;  // where the bytes not appended yet begin
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '(') {
-      if (dimensionDepth_++ == 0) continue;
+      if (dimensionDepth_++ == 0) {
+        dimensionText_.append(text.substr(run, i - run));
+        run = i + 1;
+      }
     } else if (c == ')' && --dimensionDepth_ == 0) {
+      dimensionText_.append(text.substr(run, i - run));
       FinishDimension(dimensionText_, text.substr(i + 1));
       return;
     }
-    dimensionText_ += c;
   }
+  dimensionText_.append(text.substr(run));
   dimensionStep_ = DimensionStep::InBracket;
 }
 
 void DocumentationReader::FinishDimension(std::string_view extents, std::string_view tail) {
-  tail = TrimView(tail);
+  tail = Trimmed(tail);
   if (!tail.empty() && (tail.back() == '.' || tail.back() == ',' || tail.back() == ';')) tail.remove_suffix(1);
-  const DocumentedDimension dimension{std::string(TrimView(extents)), !TrimView(tail).empty()};
-  for (std::string_view name : dimensionNames_) Record(dimensions_, name, dimension);
+  DocumentedDimension dimension{std::string(Trimmed(extents)), !Trimmed(tail).empty()};
+  if (dimensionNames_.empty()) return;
+  // The last name takes the dimension itself, the others a copy.
+  for (size_t i = 0; i + 1 < dimensionNames_.size(); ++i) Record(dimensions_, dimensionNames_[i], dimension);
+  Record(dimensions_, dimensionNames_.back(), std::move(dimension));
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {
   DocumentationReader reader(routineName);
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    std::string_view body;
-    bool doxygen = false;
-    const LineKind kind = KindOfLine(line, form, body, doxygen);
-    if (kind == LineKind::Comment)
-      reader.CommentLine(body, doxygen);
-    else if (kind == LineKind::Statement)
-      reader.StatementLine();
+  for (size_t position = reader.CommentLines(text, 0, form); position < text.size();) {
+    reader.StatementLine();
+    position += LineLength(text.data() + position, text.size() - position) + 1;
+    position = reader.CommentLines(text, position, form);
   }
   return reader.Finish();
 }

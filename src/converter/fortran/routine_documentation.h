@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,15 +33,25 @@ template <typename Fact>
 class NamedFacts {
  public:
   using Entry = std::pair<std::string, Fact>;
-  // False when the name has a fact already (which stays).
-  bool Record(std::string_view upperName, const Fact& fact) {
+  // False when the name has a fact already (which stays). Room for a routine's arguments is
+  // made at the first one, rather than the list growing by copies.
+  template <typename Given>
+  bool Record(std::string_view upperName, Given&& fact) {
     if (Find(upperName) != nullptr) return false;
-    entries_.emplace_back(std::string(upperName), fact);
+    if (entries_.empty()) entries_.reserve(kUsualCount);
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(upperName),
+                          std::forward_as_tuple(std::forward<Given>(fact)));
     return true;
   }
+  // Names are short: they are compared byte by byte in place, the first bytes first (which rules
+  // out most names at once), rather than by a call for each.
   const Fact* Find(std::string_view upperName) const {
-    for (const Entry& entry : entries_)
-      if (entry.first == upperName) return &entry.second;
+    for (const Entry& entry : entries_) {
+      if (entry.first.size() != upperName.size()) continue;
+      size_t same = 0;
+      while (same < upperName.size() && entry.first[same] == upperName[same]) ++same;
+      if (same == upperName.size()) return &entry.second;
+    }
     return nullptr;
   }
   size_t size() const { return entries_.size(); }
@@ -49,6 +60,7 @@ class NamedFacts {
   typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
+  static constexpr size_t kUsualCount = 16;
   std::vector<Entry> entries_;
 };
 
@@ -93,13 +105,38 @@ class DocumentationReader {
  public:
   explicit DocumentationReader(std::string_view routineName) : routineName_(routineName) {}
 
-  void CommentLine(std::string_view body, bool doxygen);
-  // Any line that holds a statement: it ends the comment lines before it.
-  void StatementLine();
+  // Reads the comment lines and blank lines of the text (in the form given) from the line that
+  // begins at the position on, up to the first line that holds a statement, and returns where
+  // that line begins; the text's size when no such line follows. A routine's documentation is
+  // hundreds of lines, most of which say nothing: they are passed over here one after another,
+  // rather than each handed over by a call.
+  size_t CommentLines(std::string_view text, size_t position, SourceForm form);
+  // Any line that holds a statement: it ends the comment lines before it. A routine's
+  // declarations are read line by line, so this is inline.
+  void StatementLine() {
+    briefOpen_ = false;
+    dimensionStep_ = DimensionStep::Idle;
+    if (purpose_ == Purpose::Gathering) FinishPurpose();
+    if (!blasName_.empty()) CloseBlasSection();
+    quiet_ = Quiet();
+  }
+  // What the lines said; the reader hands its facts over, and reads no more lines.
   RoutineDocumentation Finish();
 
  private:
   enum class Purpose { Before, Starting, Gathering, Done };
+  // A comment line's body (see KindOfLine); CommentLine passes over most lines at once, and
+  // hands the others, with where their text begins, to ReadCommentLine. Only CommentLines
+  // calls it, for every comment line: it is inline there.
+  inline void CommentLine(std::string_view body, bool doxygen);
+  void ReadCommentLine(std::string_view body, size_t indentation, bool doxygen);
+  // Whether no brief, Purpose paragraph, BLAS section or dimension is being read, when only a
+  // few lines may say something. Kept in quiet_ for every line, and set again wherever those
+  // may change: after ReadCommentLine and StatementLine.
+  bool Quiet() const {
+    return !briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
+           (purpose_ == Purpose::Before || purpose_ == Purpose::Done);
+  }
   bool PurposeLine(std::string_view text);
   void FinishPurpose();
   void BlasLine(size_t column, std::string_view text, bool sectionStart);
@@ -111,6 +148,7 @@ class DocumentationReader {
   void FinishDimension(std::string_view extents, std::string_view tail);
 
   std::string_view routineName_;
+  bool quiet_ = true;
   NamedFacts<ArgIntent> paramIntents_, markerIntents_, blasIntents_;
   std::string brief_;
   bool briefOpen_ = false;

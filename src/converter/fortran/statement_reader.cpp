@@ -19,22 +19,6 @@ bool BeginsReadLine(char c) { return c != '\n' && !IsCommentStart(c); }
 
 }  // namespace
 
-// Lines are short: sixteen bytes at a time in place, rather than a call for each line.
-size_t LineLength(const char* text, size_t available) {
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  for (; at + 16 <= available; at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-    if (ends != 0) return at + static_cast<size_t>(__builtin_ctz(ends));
-  }
-#endif
-  for (; at < available; ++at)
-    if (text[at] == '\n') return at;
-  return available;
-}
-
 // From a line start, the start of the first line that is read, or npos when every line left
 // is empty or a comment. Runs of comment lines are long (a routine's documentation): their
 // line ends are taken sixty-four bytes at a time.

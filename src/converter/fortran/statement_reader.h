@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converter/fortran/source_form.h"
 
 namespace brimtal {
@@ -28,13 +32,36 @@ bool HoldsQuoteOrBang(std::string_view text);
 void RemoveQuotesAndComment(std::string& line);
 
 // A fixed-form line that begins with one of these is a comment line.
-inline bool IsCommentStart(char c) { return c == '!' || c == '*' || c == 'C' || c == 'c'; }
+inline bool IsCommentStart(char c) { return c == '*' || c == '!' || c == 'C' || c == 'c'; }
 
 // Columns 73 and beyond of a fixed-form line held card sequence numbers: they are not read.
 inline constexpr size_t kLastStatementColumn = 72;
 
-// The offset of the first LF of the text, or its length when it holds none.
-size_t LineLength(const char* text, size_t available);
+// The offset of the first LF of the text, or its length when it holds none. Lines are short:
+// thirty-two bytes are looked at a time in place (then sixteen), rather than a call for each
+// line; and the readers that take a routine's lines one by one call this for each, so it is
+// inline.
+inline size_t LineLength(const char* text, size_t available) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const auto feeds = [&](size_t from) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+  };
+  for (; at + 32 <= available; at += 32) {
+    const unsigned ends = feeds(at) | (feeds(at + 16) << 16);
+    if (ends != 0) return at + static_cast<size_t>(__builtin_ctz(ends));
+  }
+  if (at + 16 <= available) {
+    if (const unsigned ends = feeds(at); ends != 0) return at + static_cast<size_t>(__builtin_ctz(ends));
+    at += 16;
+  }
+#endif
+  for (; at < available; ++at)
+    if (text[at] == '\n') return at;
+  return available;
+}
 
 // Fixed form: a non-blank character in column 6 continues a statement, "C", "*" or "!" in
 // column 1 makes a comment line, columns past 72 are not read.

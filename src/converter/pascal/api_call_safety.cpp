@@ -287,14 +287,22 @@ void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& docum
   routine.calls = std::move(calls);
   const size_t count = std::min(args.Count(), routine.parameters.size());
   // Only an integer that the caller hands in sizes an array: not an output, whose value on
-  // entry means nothing.
+  // entry means nothing. The name's key (trimmed and upper-cased, as FindArg makes it) is looked
+  // for among the first entries alone, without a copy: the keys differ, so at most one is it.
   const ExtentArgument argumentOf = [&](std::string_view name) -> size_t {
-    const int index = args.FindArg(name);
-    if (index < 0 || static_cast<size_t>(index) >= count) return std::string::npos;
-    const size_t entry = static_cast<size_t>(index);
-    if (args[entry].key == kResultKey || !IsIntegerScalar(args[entry].arg)) return std::string::npos;
-    if (routine.parameters[entry].intent == ArgIntent::Out) return std::string::npos;
-    return entry;
+    while (!name.empty() && IsWhite(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsWhite(name.back())) name.remove_suffix(1);
+    for (size_t entry = 0; entry < count; ++entry) {
+      const std::string& key = args[entry].key;
+      if (key.size() != name.size()) continue;
+      size_t i = 0;
+      while (i < key.size() && key[i] == UpperChar(name[i])) ++i;
+      if (i < key.size()) continue;
+      if (key == kResultKey || !IsIntegerScalar(args[entry].arg)) return std::string::npos;
+      if (routine.parameters[entry].intent == ArgIntent::Out) return std::string::npos;
+      return entry;
+    }
+    return std::string::npos;
   };
   for (size_t i = 0; i < count; ++i) {
     UnitRoutine::Parameter& parameter = routine.parameters[i];

@@ -415,19 +415,20 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   CallLook calls(args);
   size_t header = std::string_view::npos;  // where the first statement's line begins
   for (size_t position = 0; position < text.size();) {
+    // Before the executable statements, the comment lines up to the next statement are read.
+    const bool documentation = !look.PastDeclarations();
+    if (documentation) {
+      position = reader.CommentLines(text, position, form);
+      if (position == text.size()) break;
+    }
     const size_t length = LineLength(text.data() + position, text.size() - position);
     const std::string_view line = text.substr(position, length);
     const size_t start = position;
     position += length + 1;
+    // CommentLines stops at a statement's line; past the declarations, the others are passed over.
     std::string_view body;
     bool doxygen = false;
-    const LineKind kind = KindOfLine(line, form, body, doxygen);
-    if (kind == LineKind::Blank) continue;
-    const bool documentation = !look.PastDeclarations();
-    if (kind == LineKind::Comment) {
-      if (documentation) reader.CommentLine(body, doxygen);
-      continue;
-    }
+    if (!documentation && KindOfLine(line, form, body, doxygen) != LineKind::Statement) continue;
     if (readCalls) calls.StatementLine(line, form);
     if (!documentation) continue;
     if (header == std::string_view::npos) header = start;
@@ -435,8 +436,8 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     look.StatementLine(line, form);
     if (look.PastDeclarations() && !readCalls) break;
   }
-  const RoutineDocumentation documentation = reader.Finish();
-  routine.summary = documentation.summary;
+  RoutineDocumentation documentation = reader.Finish();
+  routine.summary = std::move(documentation.summary);
 
   std::vector<ArgIntent> documented(args.Count(), ArgIntent::Unknown);
   for (size_t i = 0; i < args.Count(); ++i) {

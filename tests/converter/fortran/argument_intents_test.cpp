@@ -118,6 +118,14 @@ TEST(ArgumentIntents, WhereTheExecutableStatementsBegin) {
       {"only declarations", "      SUBROUTINE S( N )\n      INTEGER N\n      EXTERNAL P\n", SourceForm::Fixed, 0},
       {"free form", "subroutine s( n )\n  integer, intent(in) :: n\n  call p( n )\nend subroutine\n", SourceForm::Free, 3},
       {"free form continued", "subroutine s( n )\n  integer :: &\n    n\n  n = 1\nend\n", SourceForm::Free, 4},
+      {"declaration words of several first letters, in any case",
+       "      SUBROUTINE S( N, X )\n      Integer N\n      double precision X\n      equivalence ( A, B )\n"
+       "      External P\n      X = N\n      END\n",
+       SourceForm::Fixed, 6},
+      {"a first word that begins as declaration words of its letter do",
+       "      SUBROUTINE S( N )\n      INTEGER N\n      INFO = 0\n      END\n", SourceForm::Fixed, 3},
+      {"a first letter that begins no declaration word", "      SUBROUTINE S( N )\n      INTEGER N\n      ZERO = 0\n",
+       SourceForm::Fixed, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ExecutableLine(c.text, c.form), c.line) << c.what;
 }

@@ -188,5 +188,32 @@ TEST(RoutineDocumentation, KindOfLine) {
   }
 }
 
+// Lines at the edges of the looks that pass most lines over, or read them fast: the word "is"
+// after a name, the commands, the intents of "\param[...]" and of a LAPACK 3.1 marker (read up
+// to the length of the longest), the word "array" about the sixteen bytes looked at a time,
+// and a brief whose runs of kept bytes end about there.
+TEST(RoutineDocumentation, LinesAtTheEdgesOfTheFastLooks) {
+  using enum ArgIntent;
+  EXPECT_EQ(Dimensions("*>          N\tIS REAL array, dimension (N)\n*>          Mis REAL array, dimension (M)\n"
+                       "*>          K isx REAL array, dimension (K)\n*>          L is(REAL) array, dimension (L)\n"
+                       "*>          J is\n*>          P- REAL array, dimension (P)\n"),
+            (std::map<std::string, std::string>{{"N", "N"}, {"L", "L"}}));
+  EXPECT_EQ(Dimensions("*> A is 1234567890123 array, dimension (1)\n*> B is 12345678901234 Array, dimension (2)\n"
+                       "*> C is 123456789012345 ARRAY,dimension(3)\n*> D is 1234567890123456 array, DIMENSION (4)\n"
+                       "*> E is REAL subarray, dimension (5)\n*> F is REAL arrays, dimension (6)\n"
+                       "*> G is REAL array\n*>    dimension (7)\n"),
+            (std::map<std::string, std::string>{{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"G", "7"}}));
+  EXPECT_EQ(Summary("*> \\brief\n*> S does it.\n"), "S does it.");
+  EXPECT_EQ(Summary("*> \\b S\n*> \\bri S\n*> \\Brief S\n"
+                    "*> \\brief \\b ABCDEFGHIJKLMNO P  Q\tR <b>S</b> T \\em U V\\b W x.y\n"),
+            "ABCDEFGHIJKLMNO P Q R S T U V W x.y");
+  EXPECT_EQ(Intents("*> \\param [in] N\n*> \\param[ i n , o u t ] A\n*> \\param[IN,OUTX] B\n*> \\param[IN,OUT,X] C\n"
+                    "*> \\pa[in] D\n*> \\paramx[in] E\n"),
+            (std::map<std::string, ArgIntent>{{"N", In}, {"A", InOut}, {"B", Unknown}, {"C", Unknown}}));
+  EXPECT_EQ(Intents("*  N       (external procedure) INTEGER\n*  M       ( external procedure ) INTEGER\n"
+                    "*  K       (external procedures) INTEGER\n*  L       (Input) INTEGER\n"),
+            (std::map<std::string, ArgIntent>{{"N", InOut}, {"M", InOut}, {"L", In}}));
+}
+
 }  // namespace
 }  // namespace brimtal

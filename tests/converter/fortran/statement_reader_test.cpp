@@ -96,6 +96,18 @@ TEST(StatementReader, SkipsRunsOfCommentLinesOfAnyLength) {
   }
 }
 
+// The LF is found wherever it stands about the blocks of bytes looked at a time, and no byte
+// past those available counts.
+TEST(StatementReader, LineLengthAboutEveryBlock) {
+  for (size_t length = 0; length <= 70; ++length) {
+    const std::string line(length, 'x');
+    const std::string text = line + "\nyy\n";
+    EXPECT_EQ(LineLength(text.data(), text.size()), length) << length;
+    EXPECT_EQ(LineLength(line.data(), line.size()), length) << length;
+    EXPECT_EQ(LineLength(text.data(), length / 2), length / 2) << length;
+  }
+}
+
 TEST(StatementReader, LastLinePutBackGetsItsLineFeed) {
   StatementReader reader("      A\n      b");
   EXPECT_EQ(reader.NextStatement(), "A");

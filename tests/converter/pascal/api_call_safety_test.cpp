@@ -169,6 +169,34 @@ TEST(ApiCallSafety, LengthsFromTheDeclarationThenTheDocumentation) {
   EXPECT_EQ(run.Parameter("CHKX", "N").length.source, Source::None);
 }
 
+// A documented extent names an argument in any case and with blanks about it; only an integer
+// input sizes an array: a character argument or a name that is no argument leaves it unsized.
+TEST(ApiCallSafety, ExtentsNameIntegerInputsInAnyCase) {
+  ApiRun run;
+  run.store.files["src/chky.f"] =
+      "      SUBROUTINE CHKY( JOB, N, LDA, X, Y, Z, W )\n"
+      "*  JOB     (input) CHARACTER*1\n"
+      "*  N       (input) INTEGER\n"
+      "*  LDA     (input) INTEGER\n"
+      "*  X       (input) DOUBLE PRECISION array, dimension (lda,N)\n"
+      "*  Y       (input) DOUBLE PRECISION array, dimension (Job)\n"
+      "*  Z       (input) DOUBLE PRECISION array, dimension (ka)\n"
+      "*  W       (input) DOUBLE PRECISION array, dimension ( n )\n"
+      "      CHARACTER          JOB\n"
+      "      INTEGER            N, LDA\n"
+      "      DOUBLE PRECISION   X( LDA, * ), Y( * ), Z( * ), W( * )\n"
+      "      X( 1, 1 ) = 0\n"
+      "      END\n";
+  const std::string text = run.Build();
+  ExpectPieces(text, {"__CheckLength(Length(X), __Times(__TCount(LDA), __TCount(N)), 'CHKY', 4, 'X');\r\n",
+                      "__CheckLength(Length(W), __TCount(N), 'CHKY', 7, 'W');\r\n"});
+  using Missing = ArrayLength::Missing;
+  EXPECT_EQ(run.Parameter("CHKY", "Y").length.missing, Missing::OtherName);
+  EXPECT_EQ(run.Parameter("CHKY", "Y").length.otherName, "JOB");
+  EXPECT_EQ(run.Parameter("CHKY", "Z").length.missing, Missing::OtherName);
+  EXPECT_EQ(run.Parameter("CHKY", "Z").length.otherName, "KA");
+}
+
 TEST(ApiCallSafety, PositionsLeaveAFunctionsResultOut) {
   ApiRun run;
   run.store.files["src/fsum.f"] =
