@@ -27,13 +27,6 @@ constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "
 
 }  // namespace
 
-std::string_view LeadingName(std::string_view text) {
-  if (text.empty() || text[0] < 'A' || text[0] > 'Z') return std::string_view();
-  size_t length = 1;
-  while (length < text.size() && IsNameChar(text[length])) ++length;
-  return text.substr(0, length);
-}
-
 bool BeginsWithWord(std::string_view text, std::string_view word) {
   if (!BeginsWith(text, word)) return false;
   return text.size() == word.size() || !IsNameChar(text[word.size()]);

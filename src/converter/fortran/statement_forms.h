@@ -33,7 +33,12 @@ void ForEachTopLevelPiece(std::string_view text, Visitor&& visit) {
 }
 
 // The name at the front of the text (it begins with a letter), or empty.
-std::string_view LeadingName(std::string_view text);
+inline std::string_view LeadingName(std::string_view text) {
+  if (text.empty() || text[0] < 'A' || text[0] > 'Z') return std::string_view();
+  size_t length = 1;
+  while (length < text.size() && IsNameChar(text[length])) ++length;
+  return text.substr(0, length);
+}
 
 // Whether the text begins with the word followed by a blank, a bracket or nothing.
 bool BeginsWithWord(std::string_view text, std::string_view word);
