@@ -53,7 +53,7 @@ bool HasTopLevelColon(std::string_view text) {
 }
 
 // The statement without its label ("10 CONTINUE").
-std::string_view WithoutLeadingLabel(std::string_view text) {
+inline std::string_view WithoutLeadingLabel(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && IsWhite(text[at])) ++at;
   size_t digits = at;
@@ -167,6 +167,8 @@ bool DeclaresScalarsOnly(std::string_view text) {
 
 // "::" standing outside brackets, or npos.
 size_t TopLevelColons(std::string_view text) {
+  // Most statements hold no colon at all.
+  if (std::memchr(text.data(), ':', text.size()) == nullptr) return std::string_view::npos;
   int depth = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '(') ++depth;
@@ -190,7 +192,10 @@ bool HoldsAttribute(std::string_view attributes, std::string_view attribute) {
 template <typename Visitor>
 void ForEachDimensionedItem(std::string_view list, Visitor&& visit) {
   ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
-    piece = TrimView(piece);
+    // Trimmed at the front: the name's end and a bracket after it stand where they stood.
+    size_t from = 0;
+    while (from < piece.size() && IsWhite(piece[from])) ++from;
+    piece.remove_prefix(from);
     const std::string_view name = LeadingName(piece);
     if (!name.empty() && SkipBlanks(piece.substr(name.size())).starts_with("(")) visit(name);
     return true;
@@ -203,6 +208,14 @@ bool MayHideName(std::string_view text, size_t at) {
   if (at + 1 >= text.size()) return false;
   return (text[at] == 'D' && text[at + 1] == 'O') || (text[at] == 'A' && text[at + 1] == 'S');
 }
+
+// The bytes of names (as IsNameChar tells), by byte.
+constexpr std::array<bool, 256> MakeNameBytes() {
+  std::array<bool, 256> bytes{};
+  for (size_t c = 0; c < 256; ++c) bytes[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_';
+  return bytes;
+}
+constexpr std::array<bool, 256> kNameBytes = MakeNameBytes();
 
 // A name's length and its first seven characters in one word.
 inline uint64_t NameTag(std::string_view name) {
@@ -262,17 +275,18 @@ void Place(std::vector<Entry>& slots, unsigned shift, const Entry& entry) {
 }  // namespace
 
 ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented,
-                                     bool everyStatement)
-    : args_(args), everyStatement_(everyStatement) {
+                                     bool everyStatement) {
+  Restart(args, documented, everyStatement);
+}
+
+void ArgumentUseReader::Restart(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement) {
+  args_ = &args;
+  everyStatement_ = everyStatement;
+  uses_ = ArgumentUses();
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
-  uses_.assigned.assign(args.Count(), false);
-  uses_.toDummyProcedure.assign(args.Count(), false);
+  uses_.assigned = std::vector<bool>(args.Count());
+  uses_.toDummyProcedure = std::vector<bool>(args.Count());
   followed_.assign(args.Count(), 0);
-  // The room the reading of statements needs, at once rather than grown bit by bit.
-  brackets_.reserve(16);
-  openBrackets_.reserve(8);
-  occurrences_.reserve(16);
-  heads_.reserve(4);
   size_t named = 0;
   for (size_t i = 0; i < args.Count(); ++i) named += args[i].key != kResultKey;
   shapesCounted_ = named > kArgumentsGatheredAnew;
@@ -280,6 +294,12 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
   argumentSlots_.assign(size_t{1} << (64 - argumentSlotShift_), NameSlot{0, 0});
   for (size_t i = 0; i < args.Count(); ++i)
     if (args[i].key != kResultKey && !args[i].key.empty()) Place(argumentSlots_, argumentSlotShift_, {NameTag(args[i].key), i});
+  // The routine's own names and its passings so far: none (the tables keep their room).
+  locals_.clear();
+  localNames_.clear();
+  localSlots_.clear();
+  passingSlots_.clear();
+  passingHashes_.clear();
   for (size_t i = 0; i < args.Count(); ++i) {
     const ArgIntent intent = i < documented.size() ? documented[i] : ArgIntent::Unknown;
     const std::string& key = args[i].key;
@@ -289,6 +309,8 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
     followed_[i] = 1;
   }
   FollowedNamesChanged();
+  ignored_ = executable_ = contains_ = false;
+  interfaceDepth_ = containedDepth_ = 0;
 }
 
 namespace {
@@ -303,9 +325,9 @@ void ArgumentUseReader::FollowedNamesChanged() {
   if (shapesCounted_) followedByShape_.assign(26 * 64, 0);
   followedCount_ = 0;
   firstLetterBits_ = 0;
-  for (size_t i = 0; i < args_.Count(); ++i) {
+  for (size_t i = 0; i < args_->Count(); ++i) {
     if (!followed_[i]) continue;
-    const std::string& key = args_[i].key;
+    const std::string& key = (*args_)[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
     if (shapesCounted_) ++followedByShape_[NameShape(key)];
     ++followedCount_;
@@ -357,7 +379,7 @@ unsigned char ArgumentUseReader::LocalKinds(std::string_view name, uint64_t tag)
 // is an element's or a substring's unless the argument is a dummy procedure.
 bool ArgumentUseReader::HandsNothingOn(std::string_view name) const {
   const uint64_t tag = NameTag(name);
-  if (const int index = Argument(name, tag); index >= 0) return !args_[static_cast<size_t>(index)].arg.IsProcedure;
+  if (const int index = Argument(name, tag); index >= 0) return !(*args_)[static_cast<size_t>(index)].arg.IsProcedure;
   const unsigned char kinds = LocalKinds(name, tag);
   return (kinds & (kArray | kStatementFunction)) != 0 ||
          ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
@@ -378,7 +400,7 @@ void ArgumentUseReader::StopFollowing(size_t index) {
     return;
   }
   --followedCount_;
-  const std::string& key = args_[index].key;
+  const std::string& key = (*args_)[index].key;
   if (--followedByShape_[NameShape(key)] == 0) {
     const size_t letter = static_cast<size_t>(key[0] - 'A');
     lengthsByFirst_[letter] &= ~(uint64_t{1} << std::min<size_t>(key.size(), 63));
@@ -394,26 +416,30 @@ int ArgumentUseReader::Argument(std::string_view name, uint64_t tag) const {
   const size_t mask = argumentSlots_.size() - 1;
   for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
     const NameSlot& argument = argumentSlots_[slot];
-    if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name))
+    if (argument.tag == tag && (name.size() <= 7 || (*args_)[argument.index].key == name))
       return static_cast<int>(argument.index);
   }
   return -1;
 }
 
 // The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
-inline int ArgumentUseReader::Followed(std::string_view name) const {
+int ArgumentUseReader::Followed(std::string_view name) const {
   if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
-  const uint64_t tag = NameTag(name);
+  return Followed(name, NameTag(name));
+}
+
+inline int ArgumentUseReader::Followed(std::string_view name, uint64_t tag) const {
   const size_t mask = argumentSlots_.size() - 1;
   for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
     const NameSlot& argument = argumentSlots_[slot];
-    if (argument.tag == tag && followed_[argument.index] && (name.size() <= 7 || args_[argument.index].key == name))
+    if (argument.tag == tag && followed_[argument.index] && (name.size() <= 7 || (*args_)[argument.index].key == name))
       return static_cast<int>(argument.index);
   }
   return -1;
 }
 
-bool ArgumentUseReader::Accepts(std::string_view name) const { return Followed(name) >= 0; }
+// The walk asks after its own look at the name's first letter and length (NameSieve::MayAccept).
+bool ArgumentUseReader::Accepts(std::string_view name) const { return Followed(name, NameTag(name)) >= 0; }
 
 // The name that begins at the position: a followed argument (true) notes whether it may be
 // given a value (first in the statement or after a logical IF's condition, before "=", as a
@@ -423,8 +449,7 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   const char* const data = text.data();
   const size_t size = text.size();
   size_t end = start + 1;
-  while (end < size && IsNameChar(data[end])) ++end;
-  const size_t length = end - start;
+  while (end < size && kNameBytes[static_cast<unsigned char>(data[end])]) ++end;
   const bool inside = !openBrackets_.empty();
   // The byte before it: any byte up to code 32 counts as a blank, as ForEachAssignedName trims.
   const auto previousByte = [data, start] {
@@ -445,8 +470,7 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
       }
     }
   }
-  if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return false;
-  const int index = Followed(std::string_view(data + start, length));
+  const int index = Followed(std::string_view(data + start, end - start));
   if (index < 0) return false;
   const char previous = previousByte();
   size_t after = end;
@@ -696,7 +720,7 @@ ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket
         bracket.role = Role::Call;
         bracket.callee = head.callee;
         bracket.calleeHash = CalleeHash(head.callee);
-      } else if (args_[static_cast<size_t>(index)].arg.IsProcedure) {
+      } else if ((*args_)[static_cast<size_t>(index)].arg.IsProcedure) {
         bracket.role = Role::DummyCall;
       }
     } else if (head.kind == Head::Write) {
@@ -715,7 +739,7 @@ ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket
     bracket.role = Role::None;  // a component
   } else if (const int index = Argument(name); index >= 0) {
     // A dummy procedure's call; otherwise an element or a substring of the argument.
-    bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+    bracket.role = (*args_)[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
   } else if (HandsNothingOn(name) || bracket.colon) {  // a colon: a substring or a section
     bracket.role = Role::None;
   } else {
@@ -803,7 +827,7 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     if (after < bracket.close && text[after] != ',') continue;
     if (role == Role::Write) {
       if (occurrence.piece == unit && (keyword.empty() || keyword == "UNIT") &&
-          args_[occurrence.argument].arg.IsCharacter)
+          (*args_)[occurrence.argument].arg.IsCharacter)
         Assigned(name);
       continue;
     }
@@ -857,7 +881,7 @@ void ArgumentUseReader::Hand(size_t argument, std::string_view procedure, uint64
   }
   passingSlots_[slot] = static_cast<uint32_t>(passings.size() + 1);
   passingHashes_.push_back(hash);
-  passings.push_back({argument, std::string(procedure), position, std::string(keyword)});
+  passings.emplace_back(argument, procedure, position, keyword);
 }
 
 // An executable statement (label and construct name taken off): the procedures it hands the
@@ -1019,8 +1043,9 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
   if (word == "EXTERNAL" || word == "INTRINSIC") {
     std::string_view list = SkipBlanks(text.substr(word.size()));
     if (list.starts_with("::")) list.remove_prefix(2);
+    const LocalKind kind = word == "EXTERNAL" ? kExternal : kIntrinsic;
     ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
-      AddLocal(LeadingName(TrimView(piece)), word == "EXTERNAL" ? kExternal : kIntrinsic);
+      AddLocal(LeadingName(TrimLeftView(piece)), kind);
       return true;
     });
     return true;
@@ -1055,9 +1080,11 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
 
 ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
                               const std::vector<ArgIntent>& documented, bool everyStatement) {
-  ArgumentUseReader reader(args, documented, everyStatement);
+  // One reader for every routine read, as one walk: their room is grown once.
+  static const ArgTable kNoArguments;
+  thread_local ArgumentUseReader reader(kNoArguments, {});
+  reader.Restart(args, documented, everyStatement);
   if (form == SourceForm::Fixed && !everyStatement) {
-    // One walk for every routine read: its room is grown once.
     thread_local StatementWalk walk{std::string_view()};
     walk.Restart(text);
     walk.Next();  // the header

@@ -21,6 +21,10 @@ class ArgTable;
 // An argument handed as an actual argument (itself, an element, a substring) to a procedure
 // that the routine names: a routine of the run, or one outside it.
 struct ArgumentPassing {
+  ArgumentPassing() = default;
+  ArgumentPassing(size_t entry, std::string_view called, size_t at, std::string_view word)
+      : argument(entry), procedure(called), position(at), keyword(word) {}
+
   size_t argument = 0;    // the entry of the routine's argument table
   std::string procedure;  // upper case
   size_t position = 0;    // among the actual arguments, from 0
@@ -51,6 +55,9 @@ class ArgumentUseReader : public NameSieve {
   // for what it gives a value to, even one where no followed argument stands where it could
   // be given one (for tests: both ways must agree).
   ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement = false);
+  // Reads another routine's statements from the start (the same as a reader made anew), with
+  // the room the reading has grown so far.
+  void Restart(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement = false);
 
   // False for the routine's END statement, after which nothing is read.
   bool Statement(std::string_view statement);
@@ -125,13 +132,14 @@ class ArgumentUseReader : public NameSieve {
   int Argument(std::string_view name) const;
   int Argument(std::string_view name, uint64_t tag) const;
   int Followed(std::string_view name) const;
+  int Followed(std::string_view name, uint64_t tag) const;
   void StopFollowing(size_t index);
   void FollowedNamesChanged();
   void AddLocal(std::string_view name, LocalKind kind);
   unsigned char LocalKinds(std::string_view name, uint64_t tag) const;
 
-  const ArgTable& args_;
-  const bool everyStatement_;
+  const ArgTable* args_ = nullptr;
+  bool everyStatement_ = false;
   ArgumentUses uses_;
   std::vector<unsigned char> followed_;  // by entry of the argument table
   // The lengths of the followed arguments' names (up to 63) by their first letter: most names

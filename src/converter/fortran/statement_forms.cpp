@@ -1,5 +1,9 @@
 #include "converter/fortran/statement_forms.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converter/fortran/decl_item_scanner.h"
 #include "support/text_utils.h"
 
@@ -34,25 +38,61 @@ bool BeginsWithWord(std::string_view text, std::string_view word) {
 
 size_t PastBracket(std::string_view text) {
   int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Whether the byte at the position closes the bracket at the front.
+  const auto closesAt = [&](size_t i) {
     if (text[i] == '(') ++depth;
-    if (text[i] == ')' && --depth == 0) return i + 1;
+    return text[i] == ')' && --depth == 0;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the brackets among them are looked at.
+  const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    unsigned marks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))));
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(marks));
+      if (closesAt(at)) return at + 1;
+    }
   }
+#endif
+  for (; i < text.size(); ++i)
+    if (closesAt(i)) return i + 1;
   return std::string_view::npos;
 }
 
 size_t AssignmentEquals(std::string_view text) {
   int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Whether the byte at the position ends the search: the first "=" outside brackets.
+  const auto stops = [&](size_t i) {
     const char c = text[i];
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (c != '=' || depth != 0) continue;
+    return c == '=' && depth == 0;
+  };
+  const auto equalsAt = [text](size_t i) {
     const char before = i > 0 ? text[i - 1] : ' ';
     const char after = i + 1 < text.size() ? text[i + 1] : ' ';
     if (before == '=' || before == '/' || before == '<' || before == '>' || after == '=' || after == '>') return std::string_view::npos;
     return i;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the brackets and the "=" among them are looked at.
+  const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), equals = _mm_set1_epi8('=');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, equals))));
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(marks));
+      if (stops(at)) return equalsAt(at);
+    }
   }
+#endif
+  for (; i < text.size(); ++i)
+    if (stops(i)) return equalsAt(i);
   return std::string_view::npos;
 }
 
