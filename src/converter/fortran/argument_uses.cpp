@@ -165,6 +165,24 @@ bool DeclaresScalarsOnly(std::string_view text) {
   return true;
 }
 
+// Whether "INTENT" stands anywhere in the text: where "IN" stands, sixteen bytes at a time where
+// the processor allows it.
+bool HoldsIntent(std::string_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Each block and the byte after it: a pair that begins at the block's last byte is looked at too.
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+    unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('I')), _mm_cmpeq_epi8(second, _mm_set1_epi8('N')))));
+    for (; pairs != 0; pairs &= pairs - 1)
+      if (text.substr(at + static_cast<size_t>(__builtin_ctz(pairs))).starts_with("INTENT")) return true;
+  }
+#endif
+  return text.find("INTENT", at) != std::string_view::npos;
+}
+
 // "::" standing outside brackets, or npos.
 size_t TopLevelColons(std::string_view text) {
   // Most statements hold no colon at all.
@@ -298,6 +316,7 @@ void ArgumentUseReader::Restart(const ArgTable& args, const std::vector<ArgInten
   locals_.clear();
   localNames_.clear();
   localSlots_.clear();
+  ++localsChanged_;
   passingSlots_.clear();
   passingHashes_.clear();
   for (size_t i = 0; i < args.Count(); ++i) {
@@ -341,6 +360,7 @@ void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {
   // An argument is told by the argument table: only the routine's own names are kept.
   const uint64_t tag = NameTag(name);
   if (Argument(name, tag) >= 0) return;
+  ++localsChanged_;
   if (2 * (locals_.size() + 1) > localSlots_.size()) {
     localSlotShift_ = SlotShift(locals_.size() + 1);
     localSlots_.assign(size_t{1} << (64 - localSlotShift_), NameSlot{0, 0});
@@ -379,11 +399,19 @@ unsigned char ArgumentUseReader::LocalKinds(std::string_view name, uint64_t tag)
 // is an element's or a substring's unless the argument is a dummy procedure.
 bool ArgumentUseReader::HandsNothingOn(std::string_view name) const {
   const uint64_t tag = NameTag(name);
-  if (const int index = Argument(name, tag); index >= 0) return !(*args_)[static_cast<size_t>(index)].arg.IsProcedure;
-  const unsigned char kinds = LocalKinds(name, tag);
-  return (kinds & (kArray | kStatementFunction)) != 0 ||
-         ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
-          !IntrinsicFunctionSetsArguments(name));
+  InertName& known = inertNames_[SlotOf(tag, 58)];
+  if (name.size() <= 7 && known.tag == tag && known.localsChanged == localsChanged_) return known.inert;
+  bool inert = false;
+  if (const int index = Argument(name, tag); index >= 0) {
+    inert = !(*args_)[static_cast<size_t>(index)].arg.IsProcedure;
+  } else {
+    const unsigned char kinds = LocalKinds(name, tag);
+    inert = (kinds & (kArray | kStatementFunction)) != 0 ||
+            ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
+             !IntrinsicFunctionSetsArguments(name));
+  }
+  if (name.size() <= 7) known = {tag, localsChanged_, inert};
+  return inert;
 }
 
 const NameSieve* ArgumentUseReader::Sieve() const {
@@ -414,13 +442,17 @@ int ArgumentUseReader::Argument(std::string_view name) const { return name.empty
 
 int ArgumentUseReader::Argument(std::string_view name, uint64_t tag) const {
   const size_t mask = argumentSlots_.size() - 1;
+  // A short name's tag is all of it.
+  const bool whole = name.size() <= 7;
   for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
     const NameSlot& argument = argumentSlots_[slot];
-    if (argument.tag == tag && (name.size() <= 7 || (*args_)[argument.index].key == name))
-      return static_cast<int>(argument.index);
+    if (argument.tag == tag && (whole || IsKey(argument.index, name))) return static_cast<int>(argument.index);
   }
   return -1;
 }
+
+// Whether the name is the key of the argument table's entry.
+bool ArgumentUseReader::IsKey(size_t index, std::string_view name) const { return (*args_)[index].key == name; }
 
 // The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
 int ArgumentUseReader::Followed(std::string_view name) const {
@@ -428,11 +460,22 @@ int ArgumentUseReader::Followed(std::string_view name) const {
   return Followed(name, NameTag(name));
 }
 
+// Most names are short: their tag is all of them, and nothing else need be compared.
 inline int ArgumentUseReader::Followed(std::string_view name, uint64_t tag) const {
+  if (name.size() > 7) return FollowedLong(name, tag);
   const size_t mask = argumentSlots_.size() - 1;
   for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
     const NameSlot& argument = argumentSlots_[slot];
-    if (argument.tag == tag && followed_[argument.index] && (name.size() <= 7 || (*args_)[argument.index].key == name))
+    if (argument.tag == tag && followed_[argument.index]) return static_cast<int>(argument.index);
+  }
+  return -1;
+}
+
+int ArgumentUseReader::FollowedLong(std::string_view name, uint64_t tag) const {
+  const size_t mask = argumentSlots_.size() - 1;
+  for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    const NameSlot& argument = argumentSlots_[slot];
+    if (argument.tag == tag && followed_[argument.index] && (*args_)[argument.index].key == name)
       return static_cast<int>(argument.index);
   }
   return -1;
@@ -470,7 +513,9 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
       }
     }
   }
-  const int index = Followed(std::string_view(data + start, end - start));
+  const std::string_view name(data + start, end - start);
+  if (((lengthsByFirst_[name[0] - 'A'] >> std::min<size_t>(name.size(), 63)) & 1) == 0) return false;
+  const int index = Followed(name, NameTag(name));
   if (index < 0) return false;
   const char previous = previousByte();
   size_t after = end;
@@ -943,7 +988,8 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     ++interfaceDepth_;
     return true;
   }
-  if (IsEndStatement(text)) {
+  // An END statement begins with END, maybe after a second label.
+  if ((text[0] == 'E' || IsDigit(text[0])) && IsEndStatement(text)) {
     if (containedDepth_ == 0) return false;
     --containedDepth_;
     return true;
@@ -965,7 +1011,7 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     }
   }
   const std::string_view unnamed = WithoutConstructName(text);
-  if (!executable_ && unnamed.find("INTENT") != std::string_view::npos) {
+  if (!executable_ && HoldsIntent(unnamed)) {
     const IntentDeclaration declaration = ReadIntentDeclaration(unnamed);
     for (std::string_view name : declaration.names) {
       const int index = Argument(name);

@@ -4,6 +4,7 @@
 // of the run is read (see run_inputs.h). Read only for the API unit.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -133,6 +134,8 @@ class ArgumentUseReader : public NameSieve {
   int Argument(std::string_view name, uint64_t tag) const;
   int Followed(std::string_view name) const;
   int Followed(std::string_view name, uint64_t tag) const;
+  int FollowedLong(std::string_view name, uint64_t tag) const;
+  bool IsKey(size_t index, std::string_view name) const;
   void StopFollowing(size_t index);
   void FollowedNamesChanged();
   void AddLocal(std::string_view name, LocalKind kind);
@@ -163,6 +166,16 @@ class ArgumentUseReader : public NameSieve {
   std::string localNames_;
   std::vector<NameSlot> localSlots_;
   unsigned localSlotShift_ = 0;
+  // What HandsNothingOn told of short names (of up to seven characters), by a hash of their tags:
+  // the walk asks of the same few again and again (MAX, LSAME, an array). An answer holds while
+  // the routine's own names stay as they were (the count of their changes tells).
+  struct InertName {
+    uint64_t tag = 0;
+    uint64_t localsChanged = 0;
+    bool inert = false;
+  };
+  mutable std::array<InertName, 64> inertNames_{};
+  uint64_t localsChanged_ = 0;
   // The passings by a hash of what they say: each slot holds an entry of uses_.passings + 1, or 0.
   std::vector<uint32_t> passingSlots_;
   std::vector<uint64_t> passingHashes_;  // by entry of uses_.passings

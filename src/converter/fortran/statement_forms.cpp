@@ -31,11 +31,6 @@ constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "
 
 }  // namespace
 
-bool BeginsWithWord(std::string_view text, std::string_view word) {
-  if (!BeginsWith(text, word)) return false;
-  return text.size() == word.size() || !IsNameChar(text[word.size()]);
-}
-
 size_t PastBracket(std::string_view text) {
   int depth = 0;
   // Whether the byte at the position closes the bracket at the front.

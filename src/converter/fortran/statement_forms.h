@@ -12,6 +12,7 @@
 #endif
 
 #include "converter/fortran/decl_item_scanner.h"
+#include "support/text_utils.h"
 
 namespace brimtal {
 
@@ -63,7 +64,10 @@ inline std::string_view LeadingName(std::string_view text) {
 }
 
 // Whether the text begins with the word followed by a blank, a bracket or nothing.
-bool BeginsWithWord(std::string_view text, std::string_view word);
+inline bool BeginsWithWord(std::string_view text, std::string_view word) {
+  if (!BeginsWith(text, word)) return false;
+  return text.size() == word.size() || !IsNameChar(text[word.size()]);
+}
 
 // Just past the ")" that closes the "(" at the front of the text, or npos.
 size_t PastBracket(std::string_view text);
