@@ -636,7 +636,7 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
         const unsigned length = static_cast<unsigned>(__builtin_ctz(~(nameMask >> bit)));
         if (bit + length == 16 || ((lengthsByFirst_[letter] >> length) & 1) != 0) continue;
       }
-      if (!MayHideName(text, at + bit)) starts &= ~(1u << bit);
+      if ((letter != 'D' - 'A' && letter != 'A' - 'A') || !MayHideName(text, at + bit)) starts &= ~(1u << bit);
     }
     for (unsigned stops = (starts | static_cast<unsigned>(_mm_movemask_epi8(marks))) & valid; stops != 0;
          stops &= stops - 1)
@@ -811,7 +811,7 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
           skipped |=
               brackets_[b].open == head.open && occurrence.start > head.open && occurrence.start < brackets_[b].close;
     if (skipped) continue;
-    const Role role = RoleOf(text, bracket);
+    const Role role = bracket.role != Role::Unknown ? bracket.role : RoleOf(text, bracket);
     if (role == Role::None) continue;
     // Mostly blanks alone stand before the name.
     size_t pieceFrom = occurrence.pieceStart;

@@ -187,23 +187,40 @@ bool IsAssignmentStatement(std::string_view statement) {
   if (statement.find('=') == std::string_view::npos) return false;
   int depth = 0;
   char quote = 0;
-  for (size_t i = 0; i < statement.size(); ++i) {
+  // What the byte at the position tells: 1 an assignment, -1 none ("::"), 0 not yet known. Only
+  // quotes, brackets, colons and "=" can tell anything.
+  const auto tells = [&](size_t i) {
     const char c = statement[i];
     if (quote != 0) {
       if (c == quote) quote = 0;
-      continue;
+      return 0;
     }
     if (c == '\'' || c == '"') quote = c;
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (depth != 0) continue;
-    if (c == ':' && i + 1 < statement.size() && statement[i + 1] == ':') return false;
-    if (c != '=') continue;
+    if (depth != 0) return 0;
+    if (c == ':' && i + 1 < statement.size() && statement[i + 1] == ':') return -1;
+    if (c != '=') return 0;
     // "==", "/=", "<=" and ">=" compare.
     const char before = i > 0 ? statement[i - 1] : ' ', after = i + 1 < statement.size() ? statement[i + 1] : ' ';
-    if (after == '=' || before == '=' || before == '/' || before == '<' || before == '>') continue;
-    return true;
+    if (after == '=' || before == '=' || before == '/' || before == '<' || before == '>') return 0;
+    return 1;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the bytes that can tell anything are looked at.
+  for (; i + 16 <= statement.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(statement.data() + i));
+    const auto bytesOf = [&block](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(bytesOf('\''), bytesOf('"')), _mm_or_si128(bytesOf('('), bytesOf(')'))),
+                     _mm_or_si128(bytesOf(':'), bytesOf('=')))));
+    for (; marks != 0; marks &= marks - 1)
+      if (const int told = tells(i + static_cast<size_t>(__builtin_ctz(marks))); told != 0) return told > 0;
   }
+#endif
+  for (; i < statement.size(); ++i)
+    if (const int told = tells(i); told != 0) return told > 0;
   return false;
 }
 
