@@ -1,8 +1,13 @@
 #include "converter/fortran/argument_intents.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/fortran/arg_table.h"
 #include "converter/fortran/decl_item_scanner.h"
@@ -32,7 +37,7 @@ bool HasTopLevelComma(std::string_view text) {
   return false;
 }
 
-using Visitor = std::function<void(std::string_view)>;
+using Visitor = NameVisitor;
 
 // Implied DO loops nest no deeper than this in any real source; deeper brackets are not
 // looked into, so that no text can exhaust the stack.
@@ -40,7 +45,7 @@ constexpr int kDeepestInputItem = 64;
 
 // The items of a READ list: variables, and implied DO loops "(A(I), I = 1, N)" whose
 // variable is set as well.
-void VisitInputItems(std::string_view list, const Visitor& visit, int depth = 0) {
+void VisitInputItems(std::string_view list, Visitor visit, int depth = 0) {
   if (depth > kDeepestInputItem) return;
   for (std::string_view item : TopLevelPieces(list)) {
     item = TrimView(item);
@@ -70,7 +75,7 @@ constexpr std::string_view kInputOutputWords[] = {"READ",    "WRITE",   "OPEN", 
                                                   "REWIND",  "BACKSPACE", "ENDFILE", "FLUSH", "WAIT"};
 
 // The variables that the specifiers of an input/output statement's bracket set.
-void VisitSpecifierTargets(std::string_view word, std::string_view controls, const Visitor& visit) {
+void VisitSpecifierTargets(std::string_view word, std::string_view controls, Visitor visit) {
   for (std::string_view piece : TopLevelPieces(controls)) {
     piece = TrimView(piece);
     const size_t equals = AssignmentEquals(piece);
@@ -133,27 +138,27 @@ IntentDeclaration ReadIntentDeclaration(std::string_view statement) {
   return declaration;
 }
 
-void ForEachAssignedName(std::string_view statement, const std::function<void(std::string_view)>& visit) {
+void ForEachAssignedName(std::string_view statement, NameVisitor visit) {
   std::string_view text = TrimView(WithoutLabel(TrimView(statement)));
   // A logical IF, a WHERE or a FORALL statement: what follows the bracket is a statement.
-  for (bool more = true; more;) {
-    more = false;
-    for (std::string_view word : {std::string_view("IF"), std::string_view("WHERE"), std::string_view("FORALL")}) {
-      if (!BeginsWithWord(text, word)) continue;
-      const std::string_view bracket = SkipBlanks(text.substr(word.size()));
-      if (bracket.empty() || bracket[0] != '(') break;
-      const size_t past = PastBracket(bracket);
-      if (past == std::string_view::npos) return;
-      const std::string_view rest = TrimView(bracket.substr(past));
-      // An arithmetic IF, a block IF or a WHERE construct sets nothing here.
-      if (rest.empty() || IsDigit(rest[0]) || rest == "THEN") return;
-      text = rest;
-      more = true;
-      break;
-    }
+  for (;;) {
+    const std::string_view word = text.empty()      ? std::string_view()
+                                  : text[0] == 'I' ? std::string_view("IF")
+                                  : text[0] == 'W' ? std::string_view("WHERE")
+                                  : text[0] == 'F' ? std::string_view("FORALL")
+                                                   : std::string_view();
+    if (word.empty() || !BeginsWithWord(text, word)) break;
+    const std::string_view bracket = SkipBlanks(text.substr(word.size()));
+    if (bracket.empty() || bracket[0] != '(') break;
+    const size_t past = PastBracket(bracket);
+    if (past == std::string_view::npos) return;
+    const std::string_view rest = TrimView(bracket.substr(past));
+    // An arithmetic IF, a block IF or a WHERE construct sets nothing here.
+    if (rest.empty() || IsDigit(rest[0]) || rest == "THEN") return;
+    text = rest;
   }
 
-  const size_t equals = AssignmentEquals(text);
+  const size_t equals = text.find('=') == std::string_view::npos ? std::string_view::npos : AssignmentEquals(text);
   if (equals != std::string_view::npos) {
     // "DO 10 I = 1, N", "DO 10, I = 1, N", "DO I = 1, N"; "DOX = 1" is an assignment.
     if (BeginsWith(text, "DO")) {
@@ -173,7 +178,10 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
     return;
   }
 
+  // The first letters of those words: most statements here begin with none of them.
+  const bool inputOutput = !text.empty() && std::string_view("RWOCIBEF").find(text[0]) != std::string_view::npos;
   for (std::string_view word : kInputOutputWords) {
+    if (!inputOutput) break;
     if (!BeginsWithWord(text, word)) continue;
     std::string_view rest = SkipBlanks(text.substr(word.size()));
     if (!rest.empty() && rest[0] == '(') {
@@ -203,24 +211,68 @@ void ForEachAssignedName(std::string_view statement, const std::function<void(st
   }
 }
 
+namespace {
+
+// Whether the text holds the word (lower-case letters) at the position, in either case: a byte
+// ORed with 32 is the lower-case letter only when it is that letter in either case. Four bytes
+// at a time, the last four overlapping the first where the word is shorter than eight.
+bool LettersAt(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - at < word.size()) return false;
+  const auto four = [](const char* bytes) {
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+  };
+  const char* const bytes = text.data() + at;
+  if (word.size() < 4) {
+    for (size_t i = 0; i < word.size(); ++i)
+      if ((bytes[i] | 32) != word[i]) return false;
+    return true;
+  }
+  const size_t last = word.size() - 4;
+  return (four(bytes) | 0x20202020u) == four(word.data()) &&
+         (four(bytes + last) | 0x20202020u) == four(word.data() + last);
+}
+
+}  // namespace
+
 ReadingWord ReadingWordOf(std::string_view word) {
-  switch (word.empty() ? ' ' : UpperChar(word[0])) {
-    case 'R': return BeginsCaseless(word, "READ") ? ReadingWord::Reads : ReadingWord::None;
-    case 'A': return BeginsCaseless(word, "ASSIGN") ? ReadingWord::Reads : ReadingWord::None;
-    case 'I':
-      if (BeginsCaseless(word, "INQUIRE")) return ReadingWord::Reads;
-      return BeginsCaseless(word, "IF") ? ReadingWord::Condition : ReadingWord::None;
-    case 'W': return BeginsCaseless(word, "WHERE") ? ReadingWord::Condition : ReadingWord::None;
-    case 'F': return BeginsCaseless(word, "FORALL") ? ReadingWord::Condition : ReadingWord::None;
+  switch (word.empty() ? ' ' : word[0] | 32) {
+    case 'r': return LettersAt(word, 0, "read") ? ReadingWord::Reads : ReadingWord::None;
+    case 'a': return LettersAt(word, 0, "assign") ? ReadingWord::Reads : ReadingWord::None;
+    case 'i':
+      if (LettersAt(word, 0, "inquire")) return ReadingWord::Reads;
+      return LettersAt(word, 0, "if") ? ReadingWord::Condition : ReadingWord::None;
+    case 'w': return LettersAt(word, 0, "where") ? ReadingWord::Condition : ReadingWord::None;
+    case 'f': return LettersAt(word, 0, "forall") ? ReadingWord::Condition : ReadingWord::None;
     default: return ReadingWord::None;
   }
 }
 
 bool HoldsReadingWord(std::string_view text) {
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char c = static_cast<char>(text[at] | 32);
-    if ((c == 'r' || c == 'i' || c == 'a') && ReadingWordOf(text.substr(at)) == ReadingWord::Reads) return true;
+  // The bytes that may begin READ, INQUIRE or ASSIGN: sixteen at a time where the processor
+  // allows it.
+  const auto readsAt = [text](size_t at) {
+    switch (text[at] | 32) {
+      case 'r': return LettersAt(text, at, "read");
+      case 'i': return LettersAt(text, at, "inquire");
+      case 'a': return LettersAt(text, at, "assign");
+      default: return false;
+    }
+  };
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lower = _mm_set1_epi8(32), r = _mm_set1_epi8('r'), i = _mm_set1_epi8('i'), a = _mm_set1_epi8('a');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)), lower);
+    const __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, r), _mm_cmpeq_epi8(block, i)), _mm_cmpeq_epi8(block, a));
+    for (unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(marks)); starts != 0; starts &= starts - 1)
+      if (readsAt(at + static_cast<size_t>(__builtin_ctz(starts)))) return true;
   }
+#endif
+  for (; at < text.size(); ++at)
+    if (readsAt(at)) return true;
   return false;
 }
 

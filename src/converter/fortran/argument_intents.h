@@ -3,9 +3,9 @@
 // READ). Read only for the API unit.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "converter/fortran/source_form.h"
@@ -29,12 +29,30 @@ struct IntentDeclaration {
 };
 IntentDeclaration ReadIntentDeclaration(std::string_view statement);
 
+// A visitor of names handed to a call without a copy: it refers to the caller's callable, which
+// outlives the call.
+class NameVisitor {
+ public:
+  template <typename Callable>
+    requires(!std::is_same_v<std::remove_cvref_t<Callable>, NameVisitor>)
+  NameVisitor(Callable&& callable)
+      : callable_(const_cast<void*>(static_cast<const void*>(&callable))),
+        call_([](void* held, std::string_view name) {
+          (*static_cast<std::remove_reference_t<Callable>*>(held))(name);
+        }) {}
+  void operator()(std::string_view name) const { call_(callable_, name); }
+
+ private:
+  void* callable_;
+  void (*call_)(void*, std::string_view);
+};
+
 // Calls the visitor with each name a statement (upper case, as the reader yields it) gives a
 // value to: the target of an assignment ("N = 0", "A(I,J) = 0", also after a logical IF or
 // a WHERE), the variable of a DO loop, the items of a READ and the variables of its
 // implied DO loops, ASSIGN's variable, and the variables of IOSTAT=, IOMSG= and SIZE=
 // (every specifier of INQUIRE but UNIT=, FILE= and ID=).
-void ForEachAssignedName(std::string_view statement, const std::function<void(std::string_view)>& visit);
+void ForEachAssignedName(std::string_view statement, NameVisitor visit);
 
 // A name that ForEachAssignedName finds written against the word before it, where a search for
 // where names begin does not see it: a DO statement's variable against DO or its label ("DOX =

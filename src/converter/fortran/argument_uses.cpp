@@ -23,7 +23,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view SkipBlanks(std::string_view text) {
+inline std::string_view SkipBlanks(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && IsBlank(text[at])) ++at;
   return text.substr(at);
@@ -53,7 +53,7 @@ bool HasTopLevelColon(std::string_view text) {
 }
 
 // The statement without its label ("10 CONTINUE").
-std::string_view WithoutLeadingLabel(std::string_view text) {
+inline std::string_view WithoutLeadingLabel(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && IsWhite(text[at])) ++at;
   size_t digits = at;
@@ -92,6 +92,14 @@ constexpr BracketKeyword kBracketKeywords[] = {
     {"GOTO", false},        {"GO TO", false},
 };
 
+// The first letters of those keywords, a bit for each.
+constexpr uint32_t BracketKeywordLetters() {
+  uint32_t letters = 0;
+  for (const BracketKeyword& keyword : kBracketKeywords) letters |= 1u << (keyword.word[0] - 'A');
+  return letters;
+}
+constexpr uint32_t kBracketKeywordLetters = BracketKeywordLetters();
+
 // The statements that may stand among the declarations, by their first word.
 constexpr std::string_view kDeclarationStatementWords[] = {
     "INTEGER",    "REAL",      "DOUBLE",      "COMPLEX",   "LOGICAL",   "CHARACTER",   "BYTE",      "TYPE",
@@ -115,14 +123,22 @@ bool TakeTypeSpec(std::string_view& text) {
     if (!BeginsWith(rest, "PRECISION") && !BeginsWith(rest, "COMPLEX")) return false;
     rest = rest.substr(rest[0] == 'P' ? 9 : 7);
   } else {
-    bool found = false;
-    for (std::string_view word : {"INTEGER", "REAL", "COMPLEX", "LOGICAL", "CHARACTER", "BYTE", "TYPE", "CLASS"}) {
-      if (!BeginsWith(rest, word)) continue;
-      rest = rest.substr(word.size());
-      found = true;
-      break;
+    // INTEGER, REAL, COMPLEX, LOGICAL, CHARACTER, BYTE, TYPE or CLASS: told by the first letter
+    // (and the second for the three of C).
+    std::string_view word;
+    switch (rest.empty() ? ' ' : rest[0]) {
+      case 'I': word = "INTEGER"; break;
+      case 'R': word = "REAL"; break;
+      case 'L': word = "LOGICAL"; break;
+      case 'B': word = "BYTE"; break;
+      case 'T': word = "TYPE"; break;
+      case 'C':
+        word = rest.size() < 2 ? "" : rest[1] == 'O' ? "COMPLEX" : rest[1] == 'H' ? "CHARACTER" : "CLASS";
+        break;
+      default: return false;
     }
-    if (!found) return false;
+    if (word.empty() || !BeginsWith(rest, word)) return false;
+    rest = rest.substr(word.size());
   }
   rest = SkipBlanks(rest);
   if (!rest.empty() && rest[0] == '*') {
@@ -142,13 +158,35 @@ bool TakeTypeSpec(std::string_view& text) {
 // A type declaration of scalars only ("INTEGER I, J", "CHARACTER*8 NAME", "DOUBLE PRECISION X"):
 // no bracket, no "=", no colon. It declares nothing that tells an element or a call.
 bool DeclaresScalarsOnly(std::string_view text) {
+  std::string_view rest = text;
+  if (!TakeTypeSpec(rest)) return false;
   for (const char c : {'(', '=', ':'})
     if (std::memchr(text.data(), c, text.size()) != nullptr) return false;
-  return TakeTypeSpec(text);
+  return true;
+}
+
+// Whether "INTENT" stands anywhere in the text: where "IN" stands, sixteen bytes at a time where
+// the processor allows it.
+bool HoldsIntent(std::string_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Each block and the byte after it: a pair that begins at the block's last byte is looked at too.
+  for (; at + 17 <= text.size(); at += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+    unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('I')), _mm_cmpeq_epi8(second, _mm_set1_epi8('N')))));
+    for (; pairs != 0; pairs &= pairs - 1)
+      if (text.substr(at + static_cast<size_t>(__builtin_ctz(pairs))).starts_with("INTENT")) return true;
+  }
+#endif
+  return text.find("INTENT", at) != std::string_view::npos;
 }
 
 // "::" standing outside brackets, or npos.
 size_t TopLevelColons(std::string_view text) {
+  // Most statements hold no colon at all.
+  if (std::memchr(text.data(), ':', text.size()) == nullptr) return std::string_view::npos;
   int depth = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '(') ++depth;
@@ -172,7 +210,10 @@ bool HoldsAttribute(std::string_view attributes, std::string_view attribute) {
 template <typename Visitor>
 void ForEachDimensionedItem(std::string_view list, Visitor&& visit) {
   ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
-    piece = TrimView(piece);
+    // Trimmed at the front: the name's end and a bracket after it stand where they stood.
+    size_t from = 0;
+    while (from < piece.size() && IsWhite(piece[from])) ++from;
+    piece.remove_prefix(from);
     const std::string_view name = LeadingName(piece);
     if (!name.empty() && SkipBlanks(piece.substr(name.size())).starts_with("(")) visit(name);
     return true;
@@ -186,8 +227,16 @@ bool MayHideName(std::string_view text, size_t at) {
   return (text[at] == 'D' && text[at + 1] == 'O') || (text[at] == 'A' && text[at + 1] == 'S');
 }
 
+// The bytes of names (as IsNameChar tells), by byte.
+constexpr std::array<bool, 256> MakeNameBytes() {
+  std::array<bool, 256> bytes{};
+  for (size_t c = 0; c < 256; ++c) bytes[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_';
+  return bytes;
+}
+constexpr std::array<bool, 256> kNameBytes = MakeNameBytes();
+
 // A name's length and its first seven characters in one word.
-uint64_t NameTag(std::string_view name) {
+inline uint64_t NameTag(std::string_view name) {
   const size_t size = name.size();
   const char* const data = name.data();
   uint64_t bytes = 0;
@@ -201,8 +250,10 @@ uint64_t NameTag(std::string_view name) {
     std::memcpy(&first, data, 4);
     std::memcpy(&last, data + size - 4, 4);
     bytes = first | (uint64_t{last} << (8 * (size - 4)));
-  } else {
-    for (size_t i = 0; i < size; ++i) bytes |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
+  } else if (size > 0) {
+    // One to three bytes: the first, the middle and the last (some of them the same).
+    const auto byte = [data](size_t i) { return uint64_t{static_cast<unsigned char>(data[i])} << (8 * i); };
+    bytes = byte(0) | byte(size / 2) | byte(size - 1);
   }
 #else
   for (size_t i = 0; i < size && i < 7; ++i) bytes |= uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
@@ -210,33 +261,75 @@ uint64_t NameTag(std::string_view name) {
   return bytes | (uint64_t{std::min<size_t>(size, 255)} << 56);
 }
 
+constexpr uint64_t kHashFactor = 1099511628211ull;
+
+// The start of the hash of a procedure's passings: its name and "=", after which a keyword
+// follows.
+uint64_t CalleeHash(std::string_view procedure) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const char c : procedure) hash = (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
+  return (hash ^ static_cast<unsigned char>('=')) * kHashFactor;
+}
+
+// The slot of a tag in a table of 2 to the power (64 - shift) slots.
+size_t SlotOf(uint64_t tag, unsigned shift) { return static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> shift); }
+
+// The shift of a table with room for the count of names: at least sixteen slots, at least twice
+// as many as names.
+unsigned SlotShift(size_t names) {
+  unsigned shift = 60;
+  while ((size_t{1} << (64 - shift)) < 2 * names) --shift;
+  return shift;
+}
+
+// Puts the name in the first empty slot of the run its tag begins (a tag of 0 marks one empty).
+template <typename Entry>
+void Place(std::vector<Entry>& slots, unsigned shift, const Entry& entry) {
+  size_t slot = SlotOf(entry.tag, shift);
+  while (slots[slot].tag != 0) slot = (slot + 1) & (slots.size() - 1);
+  slots[slot] = entry;
+}
+
 }  // namespace
 
 ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented,
-                                     bool everyStatement)
-    : args_(args), everyStatement_(everyStatement) {
+                                     bool everyStatement) {
+  Restart(args, documented, everyStatement);
+}
+
+void ArgumentUseReader::Restart(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement) {
+  args_ = &args;
+  everyStatement_ = everyStatement;
+  uses_ = ArgumentUses();
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
-  uses_.assigned.assign(args.Count(), false);
-  uses_.toDummyProcedure.assign(args.Count(), false);
-  followed_.assign(args.Count(), false);
-  argumentNames_.reserve(args.Count());
-  followedNames_.reserve(args.Count());
+  uses_.assigned = std::vector<bool>(args.Count());
+  uses_.toDummyProcedure = std::vector<bool>(args.Count());
+  followed_.assign(args.Count(), 0);
+  size_t named = 0;
+  for (size_t i = 0; i < args.Count(); ++i) named += args[i].key != kResultKey;
+  shapesCounted_ = named > kArgumentsGatheredAnew;
+  argumentSlotShift_ = SlotShift(named);
+  argumentSlots_.assign(size_t{1} << (64 - argumentSlotShift_), NameSlot{0, 0});
   for (size_t i = 0; i < args.Count(); ++i)
-    if (args[i].key != kResultKey) argumentNames_.push_back({NameTag(args[i].key), i});
-  if (argumentNames_.size() > kArgumentsLookedThrough) {
-    argumentsByTag_ = argumentNames_;
-    std::sort(argumentsByTag_.begin(), argumentsByTag_.end(),
-              [](const FollowedName& a, const FollowedName& b) { return a.tag != b.tag ? a.tag < b.tag : a.index < b.index; });
-  }
+    if (args[i].key != kResultKey && !args[i].key.empty()) Place(argumentSlots_, argumentSlotShift_, {NameTag(args[i].key), i});
+  // The routine's own names and its passings so far: none (the tables keep their room).
+  locals_.clear();
+  localNames_.clear();
+  localSlots_.clear();
+  ++localsChanged_;
+  passingSlots_.clear();
+  passingHashes_.clear();
   for (size_t i = 0; i < args.Count(); ++i) {
     const ArgIntent intent = i < documented.size() ? documented[i] : ArgIntent::Unknown;
     const std::string& key = args[i].key;
     if (args[i].arg.IsProcedure || key == kResultKey || (intent != ArgIntent::Unknown && intent != ArgIntent::In) ||
         key.empty() || key[0] < 'A' || key[0] > 'Z')
       continue;
-    followed_[i] = true;
+    followed_[i] = 1;
   }
   FollowedNamesChanged();
+  ignored_ = executable_ = contains_ = false;
+  interfaceDepth_ = containedDepth_ = 0;
 }
 
 namespace {
@@ -248,17 +341,14 @@ size_t NameShape(const std::string& key) { return static_cast<size_t>(key[0] - '
 void ArgumentUseReader::FollowedNamesChanged() {
   std::fill(std::begin(lengthsByFirst_), std::end(lengthsByFirst_), uint64_t{0});
   // Counted only where names are dropped one by one (see StopFollowing).
-  const bool counted = !argumentsByTag_.empty();
-  if (counted) followedByShape_.assign(26 * 64, 0);
-  followedNames_.clear();
+  if (shapesCounted_) followedByShape_.assign(26 * 64, 0);
   followedCount_ = 0;
   firstLetterBits_ = 0;
-  for (size_t i = 0; i < args_.Count(); ++i) {
+  for (size_t i = 0; i < args_->Count(); ++i) {
     if (!followed_[i]) continue;
-    const std::string& key = args_[i].key;
+    const std::string& key = (*args_)[i].key;
     lengthsByFirst_[key[0] - 'A'] |= uint64_t{1} << std::min<size_t>(key.size(), 63);
-    if (counted) ++followedByShape_[NameShape(key)];
-    followedNames_.push_back({NameTag(key), i});
+    if (shapesCounted_) ++followedByShape_[NameShape(key)];
     ++followedCount_;
     firstLetterBits_ |= 1u << (key[0] - 'A');
   }
@@ -266,32 +356,62 @@ void ArgumentUseReader::FollowedNamesChanged() {
 }
 
 void ArgumentUseReader::AddLocal(std::string_view name, LocalKind kind) {
+  if (name.empty()) return;
   // An argument is told by the argument table: only the routine's own names are kept.
-  if (name.empty() || Argument(name) >= 0) return;
   const uint64_t tag = NameTag(name);
-  for (LocalName& local : locals_) {
-    if (local.tag != tag || local.name != name) continue;
+  if (Argument(name, tag) >= 0) return;
+  ++localsChanged_;
+  if (2 * (locals_.size() + 1) > localSlots_.size()) {
+    localSlotShift_ = SlotShift(locals_.size() + 1);
+    localSlots_.assign(size_t{1} << (64 - localSlotShift_), NameSlot{0, 0});
+    for (size_t i = 0; i < locals_.size(); ++i) Place(localSlots_, localSlotShift_, {locals_[i].tag, i});
+  }
+  const size_t mask = localSlots_.size() - 1;
+  size_t slot = SlotOf(tag, localSlotShift_);
+  for (; localSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    LocalName& local = locals_[localSlots_[slot].index];
+    if (localSlots_[slot].tag != tag || (name.size() > 7 && localNames_.compare(local.start, local.size, name) != 0))
+      continue;
     local.kinds |= kind;
     return;
   }
-  locals_.push_back({tag, std::string(name), kind});
+  localSlots_[slot] = {tag, locals_.size()};
+  if (locals_.empty()) {
+    locals_.reserve(16);
+    localNames_.reserve(128);
+  }
+  locals_.push_back({tag, localNames_.size(), name.size(), kind});
+  localNames_.append(name);
 }
 
-unsigned char ArgumentUseReader::LocalKinds(std::string_view name) const {
-  const uint64_t tag = NameTag(name);
-  for (const LocalName& local : locals_)
-    if (local.tag == tag && (name.size() <= 7 || local.name == name)) return local.kinds;
+unsigned char ArgumentUseReader::LocalKinds(std::string_view name, uint64_t tag) const {
+  if (locals_.empty()) return 0;
+  const size_t mask = localSlots_.size() - 1;
+  for (size_t slot = SlotOf(tag, localSlotShift_); localSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    const LocalName& local = locals_[localSlots_[slot].index];
+    if (localSlots_[slot].tag == tag && (name.size() <= 7 || localNames_.compare(local.start, local.size, name) == 0))
+      return local.kinds;
+  }
   return 0;
 }
 
 // As RoleOf tells a bracket after a name that no statement's head claims: an argument's bracket
 // is an element's or a substring's unless the argument is a dummy procedure.
 bool ArgumentUseReader::HandsNothingOn(std::string_view name) const {
-  if (const int index = Argument(name); index >= 0) return !args_[static_cast<size_t>(index)].arg.IsProcedure;
-  const unsigned char kinds = LocalKinds(name);
-  return (kinds & (kArray | kStatementFunction)) != 0 ||
-         ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
-          !IntrinsicFunctionSetsArguments(name));
+  const uint64_t tag = NameTag(name);
+  InertName& known = inertNames_[SlotOf(tag, 58)];
+  if (name.size() <= 7 && known.tag == tag && known.localsChanged == localsChanged_) return known.inert;
+  bool inert = false;
+  if (const int index = Argument(name, tag); index >= 0) {
+    inert = !(*args_)[static_cast<size_t>(index)].arg.IsProcedure;
+  } else {
+    const unsigned char kinds = LocalKinds(name, tag);
+    inert = (kinds & (kArray | kStatementFunction)) != 0 ||
+            ((kinds & kExternal) == 0 && ((kinds & kIntrinsic) != 0 || IsIntrinsicProcedure(name)) &&
+             !IntrinsicFunctionSetsArguments(name));
+  }
+  if (name.size() <= 7) known = {tag, localsChanged_, inert};
+  return inert;
 }
 
 const NameSieve* ArgumentUseReader::Sieve() const {
@@ -300,15 +420,15 @@ const NameSieve* ArgumentUseReader::Sieve() const {
 
 void ArgumentUseReader::StopFollowing(size_t index) {
   if (!followed_[index]) return;
-  followed_[index] = false;
-  // Few arguments: their list is made anew. Many: the name's shape goes when it was the last of
-  // that first letter and length (the followed ones are looked up among all, see Followed).
-  if (argumentsByTag_.empty()) {
+  followed_[index] = 0;
+  // Few arguments: their shapes are gathered anew. Many: the name's shape goes when it was the
+  // last of that first letter and length.
+  if (!shapesCounted_) {
     FollowedNamesChanged();
     return;
   }
   --followedCount_;
-  const std::string& key = args_[index].key;
+  const std::string& key = (*args_)[index].key;
   if (--followedByShape_[NameShape(key)] == 0) {
     const size_t letter = static_cast<size_t>(key[0] - 'A');
     lengthsByFirst_[letter] &= ~(uint64_t{1} << std::min<size_t>(key.size(), 63));
@@ -318,40 +438,51 @@ void ArgumentUseReader::StopFollowing(size_t index) {
 }
 
 // The entry of the argument of that name (upper case), not a FUNCTION's result; -1 for none.
-int ArgumentUseReader::Argument(std::string_view name) const {
-  if (name.empty()) return -1;
-  const uint64_t tag = NameTag(name);
-  for (const FollowedName& argument : WithTag(tag))
-    if (argument.tag == tag && (name.size() <= 7 || args_[argument.index].key == name))
-      return static_cast<int>(argument.index);
+int ArgumentUseReader::Argument(std::string_view name) const { return name.empty() ? -1 : Argument(name, NameTag(name)); }
+
+int ArgumentUseReader::Argument(std::string_view name, uint64_t tag) const {
+  const size_t mask = argumentSlots_.size() - 1;
+  // A short name's tag is all of it.
+  const bool whole = name.size() <= 7;
+  for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    const NameSlot& argument = argumentSlots_[slot];
+    if (argument.tag == tag && (whole || IsKey(argument.index, name))) return static_cast<int>(argument.index);
+  }
   return -1;
 }
 
-std::span<const ArgumentUseReader::FollowedName> ArgumentUseReader::WithTag(uint64_t tag) const {
-  if (argumentsByTag_.empty()) return argumentNames_;
-  const auto below = [](const FollowedName& name, uint64_t value) { return name.tag < value; };
-  const auto first = std::lower_bound(argumentsByTag_.begin(), argumentsByTag_.end(), tag, below);
-  auto last = first;
-  while (last != argumentsByTag_.end() && last->tag == tag) ++last;
-  return std::span<const FollowedName>(argumentsByTag_.data() + (first - argumentsByTag_.begin()),
-                                       static_cast<size_t>(last - first));
-}
+// Whether the name is the key of the argument table's entry.
+bool ArgumentUseReader::IsKey(size_t index, std::string_view name) const { return (*args_)[index].key == name; }
 
 // The entry of the followed argument of that name (upper case, beginning with a letter), or -1.
 int ArgumentUseReader::Followed(std::string_view name) const {
   if ((lengthsByFirst_[name[0] - 'A'] & (uint64_t{1} << std::min<size_t>(name.size(), 63))) == 0) return -1;
-  const uint64_t tag = NameTag(name);
-  if (argumentsByTag_.empty()) {
-    for (const FollowedName& followed : followedNames_)
-      if (followed.tag == tag && (name.size() <= 7 || args_[followed.index].key == name))
-        return static_cast<int>(followed.index);
-    return -1;
+  return Followed(name, NameTag(name));
+}
+
+// Most names are short: their tag is all of them, and nothing else need be compared.
+inline int ArgumentUseReader::Followed(std::string_view name, uint64_t tag) const {
+  if (name.size() > 7) return FollowedLong(name, tag);
+  const size_t mask = argumentSlots_.size() - 1;
+  for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    const NameSlot& argument = argumentSlots_[slot];
+    if (argument.tag == tag && followed_[argument.index]) return static_cast<int>(argument.index);
   }
-  for (const FollowedName& argument : WithTag(tag))
-    if (followed_[argument.index] && (name.size() <= 7 || args_[argument.index].key == name))
-      return static_cast<int>(argument.index);
   return -1;
 }
+
+int ArgumentUseReader::FollowedLong(std::string_view name, uint64_t tag) const {
+  const size_t mask = argumentSlots_.size() - 1;
+  for (size_t slot = SlotOf(tag, argumentSlotShift_); argumentSlots_[slot].tag != 0; slot = (slot + 1) & mask) {
+    const NameSlot& argument = argumentSlots_[slot];
+    if (argument.tag == tag && followed_[argument.index] && (*args_)[argument.index].key == name)
+      return static_cast<int>(argument.index);
+  }
+  return -1;
+}
+
+// The walk asks after its own look at the name's first letter and length (NameSieve::MayAccept).
+bool ArgumentUseReader::Accepts(std::string_view name) const { return Followed(name, NameTag(name)) >= 0; }
 
 // The name that begins at the position: a followed argument (true) notes whether it may be
 // given a value (first in the statement or after a logical IF's condition, before "=", as a
@@ -361,26 +492,32 @@ bool ArgumentUseReader::NameAt(std::string_view text, size_t start, bool& mayAss
   const char* const data = text.data();
   const size_t size = text.size();
   size_t end = start + 1;
-  while (end < size && IsNameChar(data[end])) ++end;
-  const size_t length = end - start;
+  while (end < size && kNameBytes[static_cast<unsigned char>(data[end])]) ++end;
   const bool inside = !openBrackets_.empty();
   // The byte before it: any byte up to code 32 counts as a blank, as ForEachAssignedName trims.
-  size_t before = start;
-  while (before > 0 && IsWhite(data[before - 1])) --before;
-  const char previous = before > 0 ? data[before - 1] : 0;
+  const auto previousByte = [data, start] {
+    size_t before = start;
+    while (before > 0 && IsWhite(data[before - 1])) --before;
+    return before > 0 ? data[before - 1] : '\0';
+  };
   // "DOX = 1, N", "IF( L ) ASSIGN 10 TOX": first in the statement or after a logical IF's
   // condition, a DO or ASSIGN may have the name it gives a value written against it.
-  if (!inside && (previous == 0 || previous == ')' || IsDigit(previous)) && MayHideName(text, start)) {
-    bool cut = false;
-    const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
-    if (!hidden.empty() && Followed(hidden) >= 0) {
-      mayAssign = true;
-      return true;
+  if (!inside && MayHideName(text, start)) {
+    const char previous = previousByte();
+    if (previous == 0 || previous == ')' || IsDigit(previous)) {
+      bool cut = false;
+      const std::string_view hidden = NameWrittenAgainstKeyword(text.substr(start), cut);
+      if (!hidden.empty() && Followed(hidden) >= 0) {
+        mayAssign = true;
+        return true;
+      }
     }
   }
-  if (((lengthsByFirst_[data[start] - 'A'] >> std::min<size_t>(length, 63)) & 1) == 0) return false;
-  const int index = Followed(std::string_view(data + start, length));
+  const std::string_view name(data + start, end - start);
+  if (((lengthsByFirst_[name[0] - 'A'] >> std::min<size_t>(name.size(), 63)) & 1) == 0) return false;
+  const int index = Followed(name, NameTag(name));
   if (index < 0) return false;
+  const char previous = previousByte();
   size_t after = end;
   while (after < size && IsWhite(data[after])) ++after;
   const char next = after < size ? data[after] : 0;
@@ -427,6 +564,7 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
   brackets_.clear();
   openBrackets_.clear();
   equals_ = std::string_view::npos;
+  lookedAtSize_ = text.size();
   bool mayAssign = false, found = false, equalsDecided = false;
   int depth = 0;  // as AssignmentEquals counts it, below 0 after an unpaired ")"
   const char* const data = text.data();
@@ -487,12 +625,18 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
         _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)),
                                   _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, colon))),
                      _mm_cmpeq_epi8(block, equals));
-    // The names that begin in the block, then the ones whose first letter a followed name has.
+    // The names that begin in the block, then the ones whose first letter a followed name has,
+    // and its length too when the name ends in the block (NameAt would rule the others out).
     unsigned nameMask = 0;
     unsigned starts = NameStartsInBlock<LetterCase::Upper>(block, valid, nameBefore, nameMask);
     for (unsigned candidates = starts; candidates != 0; candidates &= candidates - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(candidates));
-      if (((firstLetterBits_ >> (bytes[bit] - 'A')) & 1) == 0 && !MayHideName(text, at + bit)) starts &= ~(1u << bit);
+      const unsigned letter = static_cast<unsigned>(bytes[bit] - 'A');
+      if (((firstLetterBits_ >> letter) & 1) != 0) {
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(~(nameMask >> bit)));
+        if (bit + length == 16 || ((lengthsByFirst_[letter] >> length) & 1) != 0) continue;
+      }
+      if ((letter != 'D' - 'A' && letter != 'A' - 'A') || !MayHideName(text, at + bit)) starts &= ~(1u << bit);
     }
     for (unsigned stops = (starts | static_cast<unsigned>(_mm_movemask_epi8(marks))) & valid; stops != 0;
          stops &= stops - 1)
@@ -519,6 +663,14 @@ bool ArgumentUseReader::LookAt(std::string_view text) {
     mayAssign = what == ReadingWord::Reads || (what == ReadingWord::Condition && HoldsReadingWord(head));
   }
   return mayAssign;
+}
+
+// Just past the ")" that closes the bracket LookAt found opening at the position, or npos when
+// it is not closed: what PastBracket tells of the text from there on.
+size_t ArgumentUseReader::PastBracketAt(size_t open) const {
+  const auto found = std::lower_bound(brackets_.begin(), brackets_.end(), open,
+                                      [](const Bracket& bracket, size_t at) { return bracket.open < at; });
+  return found->close == lookedAtSize_ ? std::string_view::npos : found->close + 1;
 }
 
 // The brackets that the statement's head makes something of: CALL's, a keyword's (an IF's
@@ -556,11 +708,17 @@ void ArgumentUseReader::FindHeads(std::string_view text) {
       return;
     }
     bool keyword = false;
+    const bool mayBeKeyword = first >= 'A' && first <= 'Z' && ((kBracketKeywordLetters >> (first - 'A')) & 1) != 0;
     for (const BracketKeyword& word : kBracketKeywords) {
+      if (!mayBeKeyword) break;
       if (word.word[0] != rest[0] || !BeginsWith(rest, word.word)) continue;
       const std::string_view bracket = SkipBlanks(rest.substr(word.word.size()));
       if (bracket.empty() || bracket[0] != '(') continue;
-      const std::string_view after = AfterBracketAtFront(bracket);
+      // What follows the bracket (LookAt found where it closes), or nothing when it is not closed.
+      const size_t past = PastBracketAt(position(bracket));
+      const std::string_view after = past == std::string_view::npos || past > position(rest) + rest.size()
+                                         ? std::string_view()
+                                         : SkipBlanks(rest.substr(past - position(rest)));
       // "IF( N.GT.0 ) = 1" would assign an array named IF.
       if (equals != std::string_view::npos && (after.empty() || after[0] == '=')) break;
       keyword = true;
@@ -606,7 +764,8 @@ ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket
       if (index < 0) {
         bracket.role = Role::Call;
         bracket.callee = head.callee;
-      } else if (args_[static_cast<size_t>(index)].arg.IsProcedure) {
+        bracket.calleeHash = CalleeHash(head.callee);
+      } else if ((*args_)[static_cast<size_t>(index)].arg.IsProcedure) {
         bracket.role = Role::DummyCall;
       }
     } else if (head.kind == Head::Write) {
@@ -625,12 +784,13 @@ ArgumentUseReader::Role ArgumentUseReader::RoleOf(std::string_view text, Bracket
     bracket.role = Role::None;  // a component
   } else if (const int index = Argument(name); index >= 0) {
     // A dummy procedure's call; otherwise an element or a substring of the argument.
-    bracket.role = args_[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
+    bracket.role = (*args_)[static_cast<size_t>(index)].arg.IsProcedure ? Role::DummyCall : Role::None;
   } else if (HandsNothingOn(name) || bracket.colon) {  // a colon: a substring or a section
     bracket.role = Role::None;
   } else {
     bracket.role = Role::Call;
     bracket.callee = name;
+    bracket.calleeHash = CalleeHash(name);
   }
   return bracket.role;
 }
@@ -651,10 +811,13 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
           skipped |=
               brackets_[b].open == head.open && occurrence.start > head.open && occurrence.start < brackets_[b].close;
     if (skipped) continue;
-    const Role role = RoleOf(text, bracket);
+    const Role role = bracket.role != Role::Unknown ? bracket.role : RoleOf(text, bracket);
     if (role == Role::None) continue;
+    // Mostly blanks alone stand before the name.
+    size_t pieceFrom = occurrence.pieceStart;
+    while (pieceFrom < occurrence.start && IsWhite(text[pieceFrom])) ++pieceFrom;
     const std::string_view piece =
-        TrimView(text.substr(occurrence.pieceStart, occurrence.start - occurrence.pieceStart));
+        pieceFrom == occurrence.start ? std::string_view() : TrimView(text.substr(pieceFrom, occurrence.start - pieceFrom));
     size_t unit = std::string_view::npos;
     if (role == Role::Unnamed || role == Role::Write) {
       // Pieces of the whole bracket: the control of an implied DO loop ("( A( I ), N = 1, 3 )"),
@@ -693,9 +856,9 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     for (;;) {
       while (after < bracket.close && IsBlank(text[after])) ++after;
       if (after < bracket.close && text[after] == '(') {
-        const size_t past = PastBracket(text.substr(after));
+        const size_t past = PastBracketAt(after);
         if (past == std::string_view::npos) break;
-        after += past;
+        after = past;
       } else if (after < bracket.close && text[after] == '%') {
         ++after;
         while (after < bracket.close && IsBlank(text[after])) ++after;
@@ -709,7 +872,7 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     if (after < bracket.close && text[after] != ',') continue;
     if (role == Role::Write) {
       if (occurrence.piece == unit && (keyword.empty() || keyword == "UNIT") &&
-          args_[occurrence.argument].arg.IsCharacter)
+          (*args_)[occurrence.argument].arg.IsCharacter)
         Assigned(name);
       continue;
     }
@@ -724,17 +887,25 @@ void ArgumentUseReader::HandOn(std::string_view text, std::string_view ownDummie
     if (role == Role::DummyCall)
       uses_.toDummyProcedure[occurrence.argument] = true;
     else
-      Hand(occurrence.argument, bracket.callee, occurrence.piece, keyword);
+      Hand(occurrence.argument, bracket.callee, bracket.calleeHash, occurrence.piece, keyword);
   }
 }
 
 // A routine hands the same argument to the same procedure many times (LDA to each DGEMM):
 // each handing is kept once, the first, found again through a table of their hashes.
-void ArgumentUseReader::Hand(size_t argument, std::string_view procedure, size_t position, std::string_view keyword) {
-  uint64_t hash = 1469598103934665603ull ^ (argument * 31 + position);
-  for (std::string_view text : {procedure, std::string_view("="), keyword})
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+// The procedure's hash (CalleeHash) is its bracket's, worked out once.
+void ArgumentUseReader::Hand(size_t argument, std::string_view procedure, uint64_t procedureHash, size_t position,
+                             std::string_view keyword) {
+  uint64_t hash = procedureHash;
+  for (const char c : keyword) hash = (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
+  hash = (hash ^ (argument * 31 + position)) * kHashFactor;
+  hash ^= hash >> 29;
   std::vector<ArgumentPassing>& passings = uses_.passings;
+  if (passings.empty()) {
+    // Most routines hand on a few dozen: room for them at once.
+    passings.reserve(32);
+    passingHashes_.reserve(32);
+  }
   if (2 * (passings.size() + 1) > passingSlots_.size()) {
     size_t slots = 64;
     while (slots < 4 * (passings.size() + 1)) slots *= 2;
@@ -755,7 +926,7 @@ void ArgumentUseReader::Hand(size_t argument, std::string_view procedure, size_t
   }
   passingSlots_[slot] = static_cast<uint32_t>(passings.size() + 1);
   passingHashes_.push_back(hash);
-  passings.push_back({argument, std::string(procedure), position, std::string(keyword)});
+  passings.emplace_back(argument, procedure, position, keyword);
 }
 
 // An executable statement (label and construct name taken off): the procedures it hands the
@@ -817,7 +988,8 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     ++interfaceDepth_;
     return true;
   }
-  if (IsEndStatement(text)) {
+  // An END statement begins with END, maybe after a second label.
+  if ((text[0] == 'E' || IsDigit(text[0])) && IsEndStatement(text)) {
     if (containedDepth_ == 0) return false;
     --containedDepth_;
     return true;
@@ -839,7 +1011,7 @@ bool ArgumentUseReader::OtherStatement(std::string_view text) {
     }
   }
   const std::string_view unnamed = WithoutConstructName(text);
-  if (!executable_ && unnamed.find("INTENT") != std::string_view::npos) {
+  if (!executable_ && HoldsIntent(unnamed)) {
     const IntentDeclaration declaration = ReadIntentDeclaration(unnamed);
     for (std::string_view name : declaration.names) {
       const int index = Argument(name);
@@ -870,7 +1042,8 @@ void ArgumentUseReader::BeforeExecutables(std::string_view text) {
     const std::string_view name = LeadingName(target);
     const std::string_view bracket = SkipBlanks(target.substr(name.size()));
     if (!name.empty() && !bracket.empty() && bracket[0] == '(' && PastBracket(bracket) == bracket.size() &&
-        Argument(name) < 0 && (LocalKinds(name) & kArray) == 0 && !HasTopLevelColon(Inside(bracket))) {
+        Argument(name) < 0 && (LocalKinds(name, NameTag(name)) & kArray) == 0 &&
+        !HasTopLevelColon(Inside(bracket))) {
       AddLocal(name, kStatementFunction);
       const std::string_view value = text.substr(equals + 1);
       LookAt(value);
@@ -916,8 +1089,9 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
   if (word == "EXTERNAL" || word == "INTRINSIC") {
     std::string_view list = SkipBlanks(text.substr(word.size()));
     if (list.starts_with("::")) list.remove_prefix(2);
+    const LocalKind kind = word == "EXTERNAL" ? kExternal : kIntrinsic;
     ForEachTopLevelPiece(list, [&](std::string_view piece, size_t) {
-      AddLocal(LeadingName(TrimView(piece)), word == "EXTERNAL" ? kExternal : kIntrinsic);
+      AddLocal(LeadingName(TrimLeftView(piece)), kind);
       return true;
     });
     return true;
@@ -952,9 +1126,11 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
 
 ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
                               const std::vector<ArgIntent>& documented, bool everyStatement) {
-  ArgumentUseReader reader(args, documented, everyStatement);
+  // One reader for every routine read, as one walk: their room is grown once.
+  static const ArgTable kNoArguments;
+  thread_local ArgumentUseReader reader(kNoArguments, {});
+  reader.Restart(args, documented, everyStatement);
   if (form == SourceForm::Fixed && !everyStatement) {
-    // One walk for every routine read: its room is grown once.
     thread_local StatementWalk walk{std::string_view()};
     walk.Restart(text);
     walk.Next();  // the header

@@ -4,9 +4,9 @@
 // of the run is read (see run_inputs.h). Read only for the API unit.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +22,10 @@ class ArgTable;
 // An argument handed as an actual argument (itself, an element, a substring) to a procedure
 // that the routine names: a routine of the run, or one outside it.
 struct ArgumentPassing {
+  ArgumentPassing() = default;
+  ArgumentPassing(size_t entry, std::string_view called, size_t at, std::string_view word)
+      : argument(entry), procedure(called), position(at), keyword(word) {}
+
   size_t argument = 0;    // the entry of the routine's argument table
   std::string procedure;  // upper case
   size_t position = 0;    // among the actual arguments, from 0
@@ -52,6 +56,9 @@ class ArgumentUseReader : public NameSieve {
   // for what it gives a value to, even one where no followed argument stands where it could
   // be given one (for tests: both ways must agree).
   ArgumentUseReader(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement = false);
+  // Reads another routine's statements from the start (the same as a reader made anew), with
+  // the room the reading has grown so far.
+  void Restart(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement = false);
 
   // False for the routine's END statement, after which nothing is read.
   bool Statement(std::string_view statement);
@@ -62,7 +69,7 @@ class ArgumentUseReader : public NameSieve {
   // What a walk may pass over: in the executable part of a routine that holds no other, a
   // statement in which no followed name stands changes nothing. Null where every statement counts.
   const NameSieve* Sieve() const;
-  bool Accepts(std::string_view name) const override { return Followed(name) >= 0; }
+  bool Accepts(std::string_view name) const override;
   bool HandsNothingOn(std::string_view name) const override;
 
  private:
@@ -75,6 +82,7 @@ class ArgumentUseReader : public NameSieve {
     bool colon = false;          // a colon outside inner brackets: a substring or a section
     Role role = Role::Unknown;
     std::string_view callee;
+    uint64_t calleeHash = 0;  // of the callee, worked out once for all the bracket hands on
   };
   // A followed argument's name in a statement where it may be handed on: inside a bracket,
   // after "(", "," or "=", as the given piece of that bracket.
@@ -95,12 +103,14 @@ class ArgumentUseReader : public NameSieve {
   enum LocalKind : unsigned char { kArray = 1, kExternal = 2, kIntrinsic = 4, kStatementFunction = 8 };
   struct LocalName {
     uint64_t tag;
-    std::string name;
+    size_t start, size;  // the name in localNames_
     unsigned char kinds;
   };
-  // Up to this many arguments, a name is looked for through all of them in turn.
-  static constexpr size_t kArgumentsLookedThrough = 32;
-  struct FollowedName {
+  // Up to this many arguments, the followed names' shapes are gathered anew when one is dropped;
+  // past it they are counted (see StopFollowing).
+  static constexpr size_t kArgumentsGatheredAnew = 32;
+  // A name's tag and entry, in a table of slots.
+  struct NameSlot {
     uint64_t tag;
     size_t index;
   };
@@ -111,26 +121,30 @@ class ArgumentUseReader : public NameSieve {
   bool NameAt(std::string_view text, size_t start, bool& mayAssign);
   void FindHeads(std::string_view text);
   Role RoleOf(std::string_view text, Bracket& bracket);
+  size_t PastBracketAt(size_t open) const;
   void HandOn(std::string_view text, std::string_view ownDummies = {});
   bool OtherStatement(std::string_view text);
   void BeforeExecutables(std::string_view text);
   bool Declaration(std::string_view text);
   void Executable(std::string_view text);
   void Assigned(std::string_view name);
-  void Hand(size_t argument, std::string_view procedure, size_t position, std::string_view keyword);
+  void Hand(size_t argument, std::string_view procedure, uint64_t procedureHash, size_t position,
+            std::string_view keyword);
   int Argument(std::string_view name) const;
+  int Argument(std::string_view name, uint64_t tag) const;
   int Followed(std::string_view name) const;
-  // The arguments that may have the tag: all of them, or those that have it.
-  std::span<const FollowedName> WithTag(uint64_t tag) const;
+  int Followed(std::string_view name, uint64_t tag) const;
+  int FollowedLong(std::string_view name, uint64_t tag) const;
+  bool IsKey(size_t index, std::string_view name) const;
   void StopFollowing(size_t index);
   void FollowedNamesChanged();
   void AddLocal(std::string_view name, LocalKind kind);
-  unsigned char LocalKinds(std::string_view name) const;
+  unsigned char LocalKinds(std::string_view name, uint64_t tag) const;
 
-  const ArgTable& args_;
-  const bool everyStatement_;
+  const ArgTable* args_ = nullptr;
+  bool everyStatement_ = false;
   ArgumentUses uses_;
-  std::vector<bool> followed_;
+  std::vector<unsigned char> followed_;  // by entry of the argument table
   // The lengths of the followed arguments' names (up to 63) by their first letter: most names
   // of a statement are ruled out at once; then each followed name's length and first seven
   // characters in one word, and its entry.
@@ -139,14 +153,29 @@ class ArgumentUseReader : public NameSieve {
   // a bit of lengthsByFirst_ goes when its count does.
   std::vector<uint32_t> followedByShape_;
   size_t followedCount_ = 0;
-  // The followed names in the order of the arguments (with many arguments, those followed at
-  // the start: followed_ tells).
-  std::vector<FollowedName> followedNames_;
-  std::vector<FollowedName> argumentNames_;     // every argument's (not a FUNCTION's result)
-  // With many arguments, the same sorted by tag (then entry), looked up by halves instead.
-  std::vector<FollowedName> argumentsByTag_;
+  // Every argument's tag and entry (not a FUNCTION's result, nor an empty name) by a hash of
+  // the tag; a tag of 0 marks an empty slot. The arguments of one tag stand along the run of
+  // slots in their order: the first is found first.
+  std::vector<NameSlot> argumentSlots_;
+  unsigned argumentSlotShift_ = 0;
+  bool shapesCounted_ = false;    // more than kArgumentsGatheredAnew arguments
   uint32_t firstLetterBits_ = 0;  // of the followed names, a bit for each letter
+  // The routine's own names, their text one after the other in localNames_, found by a hash of
+  // their tags as the arguments are (the index is an entry of locals_).
   std::vector<LocalName> locals_;
+  std::string localNames_;
+  std::vector<NameSlot> localSlots_;
+  unsigned localSlotShift_ = 0;
+  // What HandsNothingOn told of short names (of up to seven characters), by a hash of their tags:
+  // the walk asks of the same few again and again (MAX, LSAME, an array). An answer holds while
+  // the routine's own names stay as they were (the count of their changes tells).
+  struct InertName {
+    uint64_t tag = 0;
+    uint64_t localsChanged = 0;
+    bool inert = false;
+  };
+  mutable std::array<InertName, 64> inertNames_{};
+  uint64_t localsChanged_ = 0;
   // The passings by a hash of what they say: each slot holds an entry of uses_.passings + 1, or 0.
   std::vector<uint32_t> passingSlots_;
   std::vector<uint64_t> passingHashes_;  // by entry of uses_.passings
@@ -156,6 +185,7 @@ class ArgumentUseReader : public NameSieve {
   std::vector<size_t> openBrackets_;
   std::vector<Occurrence> occurrences_;
   size_t equals_ = 0;
+  size_t lookedAtSize_ = 0;  // the length of the text LookAt looked at: a bracket not closed closes there
   std::vector<HeadBracket> heads_;
   bool ignored_ = false;  // FORMAT, ENTRY, DATA: nothing is handed on
   bool executable_ = false;

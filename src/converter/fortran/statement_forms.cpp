@@ -1,5 +1,9 @@
 #include "converter/fortran/statement_forms.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converter/fortran/decl_item_scanner.h"
 #include "support/text_utils.h"
 
@@ -27,39 +31,63 @@ constexpr std::string_view kDeclarationPartWords[] = {"EXTERNAL", "INTRINSIC", "
 
 }  // namespace
 
-std::string_view LeadingName(std::string_view text) {
-  if (text.empty() || text[0] < 'A' || text[0] > 'Z') return std::string_view();
-  size_t length = 1;
-  while (length < text.size() && IsNameChar(text[length])) ++length;
-  return text.substr(0, length);
-}
-
-bool BeginsWithWord(std::string_view text, std::string_view word) {
-  if (!BeginsWith(text, word)) return false;
-  return text.size() == word.size() || !IsNameChar(text[word.size()]);
-}
-
 size_t PastBracket(std::string_view text) {
   int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Whether the byte at the position closes the bracket at the front.
+  const auto closesAt = [&](size_t i) {
     if (text[i] == '(') ++depth;
-    if (text[i] == ')' && --depth == 0) return i + 1;
+    return text[i] == ')' && --depth == 0;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the brackets among them are looked at.
+  const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    unsigned marks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))));
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(marks));
+      if (closesAt(at)) return at + 1;
+    }
   }
+#endif
+  for (; i < text.size(); ++i)
+    if (closesAt(i)) return i + 1;
   return std::string_view::npos;
 }
 
 size_t AssignmentEquals(std::string_view text) {
   int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Whether the byte at the position ends the search: the first "=" outside brackets.
+  const auto stops = [&](size_t i) {
     const char c = text[i];
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (c != '=' || depth != 0) continue;
+    return c == '=' && depth == 0;
+  };
+  const auto equalsAt = [text](size_t i) {
     const char before = i > 0 ? text[i - 1] : ' ';
     const char after = i + 1 < text.size() ? text[i + 1] : ' ';
     if (before == '=' || before == '/' || before == '<' || before == '>' || after == '=' || after == '>') return std::string_view::npos;
     return i;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the brackets and the "=" among them are looked at.
+  const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), equals = _mm_set1_epi8('=');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, equals))));
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(marks));
+      if (stops(at)) return equalsAt(at);
+    }
   }
+#endif
+  for (; i < text.size(); ++i)
+    if (stops(i)) return equalsAt(i);
   return std::string_view::npos;
 }
 
@@ -159,23 +187,40 @@ bool IsAssignmentStatement(std::string_view statement) {
   if (statement.find('=') == std::string_view::npos) return false;
   int depth = 0;
   char quote = 0;
-  for (size_t i = 0; i < statement.size(); ++i) {
+  // What the byte at the position tells: 1 an assignment, -1 none ("::"), 0 not yet known. Only
+  // quotes, brackets, colons and "=" can tell anything.
+  const auto tells = [&](size_t i) {
     const char c = statement[i];
     if (quote != 0) {
       if (c == quote) quote = 0;
-      continue;
+      return 0;
     }
     if (c == '\'' || c == '"') quote = c;
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (depth != 0) continue;
-    if (c == ':' && i + 1 < statement.size() && statement[i + 1] == ':') return false;
-    if (c != '=') continue;
+    if (depth != 0) return 0;
+    if (c == ':' && i + 1 < statement.size() && statement[i + 1] == ':') return -1;
+    if (c != '=') return 0;
     // "==", "/=", "<=" and ">=" compare.
     const char before = i > 0 ? statement[i - 1] : ' ', after = i + 1 < statement.size() ? statement[i + 1] : ' ';
-    if (after == '=' || before == '=' || before == '/' || before == '<' || before == '>') continue;
-    return true;
+    if (after == '=' || before == '=' || before == '/' || before == '<' || before == '>') return 0;
+    return 1;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the bytes that can tell anything are looked at.
+  for (; i + 16 <= statement.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(statement.data() + i));
+    const auto bytesOf = [&block](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(bytesOf('\''), bytesOf('"')), _mm_or_si128(bytesOf('('), bytesOf(')'))),
+                     _mm_or_si128(bytesOf(':'), bytesOf('=')))));
+    for (; marks != 0; marks &= marks - 1)
+      if (const int told = tells(i + static_cast<size_t>(__builtin_ctz(marks))); told != 0) return told > 0;
   }
+#endif
+  for (; i < statement.size(); ++i)
+    if (const int told = tells(i); told != 0) return told > 0;
   return false;
 }
 

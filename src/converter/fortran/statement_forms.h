@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converter/fortran/decl_item_scanner.h"
+#include "support/text_utils.h"
 
 namespace brimtal {
 
@@ -20,23 +25,49 @@ template <typename Visitor>
 void ForEachTopLevelPiece(std::string_view text, Visitor&& visit) {
   int depth = 0;
   size_t start = 0, number = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Whether the visitor asked to stop, at a byte that may end a piece.
+  const auto stopsAt = [&](size_t i) {
     const char c = text[i];
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      if (!visit(text.substr(start, i - start), number++)) return;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      if (!visit(text.substr(start, i - start), number++)) return true;
       start = i + 1;
     }
+    return false;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the brackets and commas among them are looked at.
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('(')), _mm_cmpeq_epi8(block, _mm_set1_epi8(')'))),
+                     _mm_cmpeq_epi8(block, _mm_set1_epi8(',')))));
+    for (; marks != 0; marks &= marks - 1)
+      if (stopsAt(i + static_cast<size_t>(__builtin_ctz(marks)))) return;
   }
+#endif
+  for (; i < text.size(); ++i)
+    if (stopsAt(i)) return;
   visit(text.substr(start), number);
 }
 
 // The name at the front of the text (it begins with a letter), or empty.
-std::string_view LeadingName(std::string_view text);
+inline std::string_view LeadingName(std::string_view text) {
+  if (text.empty() || text[0] < 'A' || text[0] > 'Z') return std::string_view();
+  size_t length = 1;
+  while (length < text.size() && IsNameChar(text[length])) ++length;
+  return text.substr(0, length);
+}
 
 // Whether the text begins with the word followed by a blank, a bracket or nothing.
-bool BeginsWithWord(std::string_view text, std::string_view word);
+inline bool BeginsWithWord(std::string_view text, std::string_view word) {
+  if (!BeginsWith(text, word)) return false;
+  return text.size() == word.size() || !IsNameChar(text[word.size()]);
+}
 
 // Just past the ")" that closes the "(" at the front of the text, or npos.
 size_t PastBracket(std::string_view text);

@@ -148,6 +148,9 @@ TEST(ArgumentUses, TheWalkPassesOverOnlyWhatChangesNothing) {
       {"      L1: \x0F" "DON = 1, 2\n", {"N"}},
       // An implied DO loop's variable is a name with its "=" after it.
       {"      PRINT *, ( X( I ), N = 1, 2 )\n      PRINT *, ( X( I ), N( 1 ) = 1, 2 )\n", {"N"}},
+      // What a name's bracket hands on is told anew once a declaration changes it: MAX, an
+      // intrinsic in the statement function, is EXTERNAL after it.
+      {"      Y = MAX( N )\n", {"N>MAX#0"}, "      G( T ) = MAX( T, N )\n      EXTERNAL MAX\n"},
   };
   for (const Case& c : cases) {
     const std::string body = std::string(c.declarations) + "      Y = 0\n" + c.body;
@@ -286,6 +289,30 @@ TEST(ArgumentUses, ARoutineOfManyArguments) {
     wantHanded.push_back("LONGNAMEOFANARGUMENT>R#" + std::to_string(kCount));
     EXPECT_EQ(assigned, wantAssigned) << everyStatement;
     EXPECT_EQ(handed, wantHanded) << everyStatement;
+  }
+}
+
+// Names of more than seven letters whose first seven and length are alike are told apart: the
+// arguments LONGNAME1 and LONGNAME2, the routine's own LONGNAMEX and LONGNAMEY.
+TEST(ArgumentUses, LongNamesAlikeAtTheirStart) {
+  ArgTable args;
+  TypeMapper types;
+  for (std::string_view name : {"LONGNAME1", "LONGNAME2"}) args.SetArg(name, "INTEGER", "", types);
+  const std::string text =
+      "      SUBROUTINE S( LONGNAME1, LONGNAME2 )\n"
+      "      EXTERNAL LONGNAMEX\n"
+      "      DOUBLE PRECISION LONGNAMEY( 2 )\n"
+      "      LONGNAME2 = 0\n"
+      "      CALL P( LONGNAME1, LONGNAME2 )\n"
+      "      Y = LONGNAMEX( LONGNAME1 ) + LONGNAMEY( LONGNAME1 )\n"
+      "      END\n";
+  for (bool everyStatement : {false, true}) {
+    const ArgumentUses uses = ReadArgumentUses(text, SourceForm::Fixed, args, {}, everyStatement);
+    EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true})) << everyStatement;
+    std::vector<std::string> handed;
+    for (const ArgumentPassing& passing : uses.passings)
+      handed.push_back(args[passing.argument].key + ">" + passing.procedure + "#" + std::to_string(passing.position));
+    EXPECT_EQ(handed, (std::vector<std::string>{"LONGNAME1>P#0", "LONGNAME1>LONGNAMEX#0"})) << everyStatement;
   }
 }
 
