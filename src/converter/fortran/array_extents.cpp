@@ -25,6 +25,7 @@ class ExtentParser {
 
   // The list's nodes, or none (the list emptied) and why.
   ExtentFailure ReadList() {
+    if (ReadNamesAndLiterals()) return failure_;
     for (;;) {
       const uint32_t extent = Bounds();
       if (failure_ != ExtentFailure::None) break;
@@ -39,6 +40,49 @@ class ExtentParser {
   const std::string& FailedName() const { return failedName_; }
 
  private:
+  // Most lists are names and literals between commas, "LDA, N", and are read straight into
+  // the nodes the descent through sums and products would make of them. They are found out
+  // before any name is looked up, so that any other list goes to the descent whole; false then.
+  bool ReadNamesAndLiterals() {
+    std::string_view items[kFewNodes];
+    size_t count = 0;
+    for (size_t at = 0;;) {
+      while (at < text_.size() && IsWhite(text_[at])) ++at;
+      const size_t start = at;
+      if (at < text_.size() && IsLetter(text_[at])) {
+        while (at < text_.size() && (IsLetter(text_[at]) || IsDigit(text_[at]) || text_[at] == '_')) ++at;
+      } else if (at < text_.size() && IsDigit(text_[at])) {
+        while (at < text_.size() && IsDigit(text_[at])) ++at;
+        if (at - start > kLongestNumber || (at < text_.size() && (IsLetter(text_[at]) || text_[at] == '.'))) return false;
+      } else {
+        return false;  // an empty extent, an operator, a bracket
+      }
+      if (count == kFewNodes) return false;
+      items[count++] = text_.substr(start, at - start);
+      while (at < text_.size() && IsWhite(text_[at])) ++at;
+      if (at == text_.size()) break;
+      if (text_[at] != ',') return false;
+      ++at;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t node;
+      if (IsDigit(items[i][0])) {
+        long long number = 0;
+        for (const char c : items[i]) number = number * 10 + (c - '0');
+        node = Add(ExtentNode::Kind::Number);
+        nodes_[node].number = number;
+      } else {
+        node = Name(items[i]);
+        if (failure_ != ExtentFailure::None) {
+          nodes_.clear();
+          return true;
+        }
+      }
+      nodes_[node].endsExtent = true;
+    }
+    return true;
+  }
+
   // "upper" or "lower:upper".
   uint32_t Bounds() {
     uint32_t upper = Sum();

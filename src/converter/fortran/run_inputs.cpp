@@ -92,13 +92,21 @@ SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
     if (documented[node]) run.arguments[node].passedTo = procedure;
     pending.push_back(node);
   };
+  // The passings of one call stand one after another: its procedure is looked up once.
+  std::string_view lookedUp;
+  auto callee = byName.end();
+  bool lookedAtAny = false;
   for (size_t r = 0; r < routines.size(); ++r) {
     const RoutineReading& reading = *routines[r].reading;
     for (const RoutineReading::Passing& passing : reading.passings) {
       const size_t node = first[r] + passing.argument;
       if (passing.argument >= reading.arguments.size() || states[node] != State::Candidate) continue;
       const std::string_view procedure = reading.Text(passing.procedure);
-      const auto callee = byName.find(procedure);
+      if (!lookedAtAny || procedure != lookedUp) {
+        callee = byName.find(procedure);
+        lookedUp = procedure;
+        lookedAtAny = true;
+      }
       if (callee == byName.end()) {
         if (!documented[node]) drop(r, passing.argument, procedure);
         continue;

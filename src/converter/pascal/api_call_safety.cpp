@@ -246,7 +246,7 @@ void AppendNode(std::string& out, const std::vector<ExtentNode>& nodes, uint32_t
     case Kind::Subtract:
       if (level > 1) out += '(';
       AppendNode(out, nodes, node.left, names, 0);
-      out.append(node.kind == Kind::Add ? " + " : " - ");
+      out.append(node.kind == Kind::Add ? std::string_view(" + ") : std::string_view(" - "));
       AppendNode(out, nodes, node.right, names, 2);
       if (level > 1) out += ')';
       return;
@@ -265,7 +265,9 @@ void AppendNode(std::string& out, const std::vector<ExtentNode>& nodes, uint32_t
     case Kind::Divide:
     case Kind::Max:
     case Kind::Min:
-      out.append(node.kind == Kind::Divide ? "__Div(" : node.kind == Kind::Max ? "__Max(" : "__Min(");
+      out.append(node.kind == Kind::Divide ? std::string_view("__Div(")
+                 : node.kind == Kind::Max  ? std::string_view("__Max(")
+                                           : std::string_view("__Min("));
       AppendNode(out, nodes, node.left, names, 0);
       out.append(", ");
       AppendNode(out, nodes, node.right, names, 0);

@@ -92,23 +92,24 @@ struct ApiParameter {
 
 bool IsInput(const UnitRoutine::Parameter& parameter) { return parameter.intent == ArgIntent::In; }
 
-ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
-  ApiParameter api;
+// How the parameter is passed, into api, whose name NameParameters gives.
+void Describe(const UnitRoutine::Parameter& parameter, ApiParameter& api) {
   api.raw = &parameter;
+  api.element = {};
   if (parameter.procedure) {
     api.passing = Passing::Procedure;
-    return api;
+    return;
   }
   const ArrayType array = ReadArrayType(parameter.pascalType);
   if (array.dimensions > 0) {
     api.passing = Passing::OpenArray;
     api.element = array.element == "char" ? std::string_view("AnsiChar") : array.element;
-    return api;
+    return;
   }
   if (!IsInput(parameter)) {
     // A CHARACTER output keeps its raw type as var: out would not pass its text in.
     api.passing = parameter.intent == ArgIntent::Out && !parameter.character ? Passing::Out : Passing::Var;
-    return api;
+    return;
   }
   if (!parameter.character)
     api.passing = Passing::ValueCopy;
@@ -118,7 +119,6 @@ ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
     api.passing = Passing::CharCopy;
   else
     api.passing = Passing::PaddedCopy;
-  return api;
 }
 
 bool HasLocal(Passing passing) {
@@ -136,7 +136,10 @@ void AppendDeclaration(std::string& out, const ApiParameter& api) {
       out.append(name).append(": pointer");
       return;
     case Passing::OpenArray:
-      out.append(IsInput(*api.raw) ? "const " : "var ").append(name).append(": array of ").append(api.element);
+      out.append(IsInput(*api.raw) ? std::string_view("const ") : std::string_view("var "))
+          .append(name)
+          .append(": array of ")
+          .append(api.element);
       return;
     case Passing::ValueCopy:
       out.append("const ").append(name).append(": ").append(type);
@@ -330,6 +333,7 @@ struct BuildState {
   std::string& declarations;
   std::string implementations;
   std::unordered_set<std::string_view> arrayTypes;  // sorted once every routine is built
+  std::string_view lastArrayType;
   bool padCopy = false;
   std::string_view system;  // SystemQualifier
   // Room that one routine after another uses: its parameters, their names by entry (for the
@@ -343,14 +347,20 @@ struct BuildState {
 void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, bool checkXerbla,
                   BuildState& state) {
   const UnitRoutine::Parameter* result = routine.isFunction && !routine.parameters.empty() ? &routine.parameters[0] : nullptr;
+  // The room of the routine before, its parameters' names too, taken over.
   std::vector<ApiParameter>& parameters = state.parameters;
-  parameters.clear();
+  parameters.resize(routine.parameters.size() - (result ? 1 : 0));
   bool direct = false;  // a CHARACTER*(*) input: the library is called without the raw wrapper
-  for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i) {
-    const ApiParameter& api = parameters.emplace_back(Describe(routine.parameters[i]));
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    ApiParameter& api = parameters[i];
+    Describe(routine.parameters[i + (result ? 1 : 0)], api);
     direct |= api.passing == Passing::TextWithLength;
     state.padCopy |= api.passing == Passing::PaddedCopy;
-    if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
+    // Arrays of one type often follow one another: the set is asked once for them.
+    if (api.passing == Passing::OpenArray && api.raw->pascalType != state.lastArrayType) {
+      state.lastArrayType = api.raw->pascalType;
+      state.arrayTypes.insert(state.lastArrayType);
+    }
   }
 
   NameParameters(parameters, routine, rawUnitName, state.system, state.used);
@@ -362,9 +372,9 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     declarations.append("</summary>\r\n");
   }
   const size_t headingStart = declarations.size();
-  declarations.append(result ? "function " : "procedure ").append(routine.routineName);
+  declarations.append(result ? std::string_view("function ") : std::string_view("procedure ")).append(routine.routineName);
   for (size_t i = 0; i < parameters.size(); ++i) {
-    declarations.append(i == 0 ? "(" : "; ");
+    declarations.append(i == 0 ? std::string_view("(") : std::string_view("; "));
     AppendDeclaration(declarations, parameters[i]);
   }
   if (!parameters.empty()) declarations += ')';
