@@ -6,19 +6,25 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace brimtal {
 
+// The extents are held as one list of nodes, each after its operands, which it names by
+// their places in the list: one allocation for them all, not one per node.
 struct ExtentNode {
-  enum class Kind { Number, Argument, Add, Subtract, Multiply, Divide, Negate, Max, Min, Abs };
+  enum class Kind : unsigned char { Number, Argument, Add, Subtract, Multiply, Divide, Negate, Max, Min, Abs };
   Kind kind = Kind::Number;
-  long long number = 0;  // of a Number
-  size_t argument = 0;   // of an Argument: its entry in the routine's argument table
-  std::vector<ExtentNode> operands;
+  bool endsExtent = false;  // the root of an extent: its last node
+  // The operands' places: left and right of a sum, difference, product, quotient, MAX or MIN
+  // (MAX(a, b, c) is held as MAX(a, MAX(b, c))), left alone of Negate and ABS.
+  uint32_t left = 0, right = 0;
+  uint32_t argument = 0;  // of an Argument: its entry in the routine's argument table
+  long long number = 0;   // of a Number
 };
 
 // Why a text gives no extents.
@@ -30,14 +36,28 @@ enum class ExtentFailure {
 };
 
 struct ExtentReading {
-  std::vector<ExtentNode> extents;  // one per dimension; empty when failure is not None
+  std::vector<ExtentNode> extents;  // the nodes of every dimension in turn; empty when failure is not None
   ExtentFailure failure = ExtentFailure::None;
   std::string failedName;  // upper case
 };
 
 // Returns the entry of the argument a name stands for (the name as written, any case), or
-// npos when the name is no argument whose value may size an array.
-using ExtentArgument = std::function<size_t(std::string_view name)>;
+// npos when the name is no argument whose value may size an array. It refers to the caller's
+// function, which must outlive it (a lambda handed straight to ReadExtents does), and calls it
+// without the copy and allocation of a std::function.
+class ExtentArgument {
+ public:
+  template <typename Lookup, typename = std::enable_if_t<!std::is_same_v<std::decay_t<Lookup>, ExtentArgument>>>
+  ExtentArgument(const Lookup& lookup)  // not explicit: a lambda converts as to a std::function
+      : lookup_(&lookup), call_([](const void* function, std::string_view name) -> size_t {
+          return (*static_cast<const Lookup*>(function))(name);
+        }) {}
+  size_t operator()(std::string_view name) const { return call_(lookup_, name); }
+
+ private:
+  const void* lookup_;
+  size_t (*call_)(const void* function, std::string_view name);
+};
 
 // Reads a list of extents, "LDA,N" or "0:N" (lower and upper bound: upper - lower + 1),
 // written with integer literals, names, + - * /, brackets, MAX, MIN and ABS (any case) and
@@ -52,7 +72,7 @@ struct DocumentedDimension;
 struct ArrayLength {
   enum class Source { None, Declaration, Documentation };
   Source source = Source::None;
-  std::vector<ExtentNode> extents;  // empty when the source is None
+  std::vector<ExtentNode> extents;  // as ExtentReading holds them; empty when the source is None
   // Why there are none, from what the documentation (else the declaration) says.
   enum class Missing {
     None,

@@ -1,6 +1,7 @@
 #include "converter/fortran/run_inputs.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 namespace brimtal {
@@ -13,6 +14,15 @@ enum class State : unsigned char { Input, Candidate, NotInput };
 // target, is one; the routine called names it on standard error.
 struct Dependent {
   uint32_t target, routine, argument, callee;
+};
+
+// Routine names are short: a hash of one step a byte costs less than the library's there.
+struct NameHash {
+  size_t operator()(std::string_view name) const {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
 };
 
 }  // namespace
@@ -29,7 +39,8 @@ SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
   std::vector<size_t>& first = run.first;
   first.assign(routines.size() + 1, 0);
   for (size_t r = 0; r < routines.size(); ++r) first[r + 1] = first[r] + routines[r].reading->arguments.size();
-  std::unordered_map<std::string_view, size_t> byName;
+  std::unordered_map<std::string_view, size_t, NameHash> byName;
+  byName.reserve(routines.size());
   for (size_t r = 0; r < routines.size(); ++r) byName.emplace(routines[r].name, r);
 
   std::vector<State> states(first.back(), State::NotInput);
@@ -67,6 +78,12 @@ SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
   // A caller's argument depends on the argument it is handed to; one handed to a procedure
   // outside the run, or to no argument of the routine called, is no input unless documented.
   std::vector<Dependent> dependents;
+  {
+    // At most one for each passing: room for them all at once, no copies as it grows.
+    size_t passings = 0;
+    for (const RunRoutine& routine : routines) passings += routine.reading->passings.size();
+    dependents.reserve(passings);
+  }
   std::vector<size_t> pending;
   const auto drop = [&](size_t r, size_t k, std::string_view procedure) {
     const size_t node = first[r] + k;
@@ -75,13 +92,21 @@ SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
     if (documented[node]) run.arguments[node].passedTo = procedure;
     pending.push_back(node);
   };
+  // The passings of one call stand one after another: its procedure is looked up once.
+  std::string_view lookedUp;
+  auto callee = byName.end();
+  bool lookedAtAny = false;
   for (size_t r = 0; r < routines.size(); ++r) {
     const RoutineReading& reading = *routines[r].reading;
     for (const RoutineReading::Passing& passing : reading.passings) {
       const size_t node = first[r] + passing.argument;
       if (passing.argument >= reading.arguments.size() || states[node] != State::Candidate) continue;
       const std::string_view procedure = reading.Text(passing.procedure);
-      const auto callee = byName.find(procedure);
+      if (!lookedAtAny || procedure != lookedUp) {
+        callee = byName.find(procedure);
+        lookedUp = procedure;
+        lookedAtAny = true;
+      }
       if (callee == byName.end()) {
         if (!documented[node]) drop(r, passing.argument, procedure);
         continue;

@@ -1,6 +1,7 @@
 #include "converter/pascal/api_call_safety.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "converter/fortran/arg_table.h"
@@ -220,63 +221,79 @@ bool IsIntegerScalar(const Targ& arg) {
   return !arg.IsProcedure && arg.Spec.empty() && arg.FortranType.compare(0, 7, "INTEGER") == 0;
 }
 
-void AppendNode(std::string& out, const ExtentNode& node, const std::vector<std::string>& names, int level);
-
-// MAX and MIN of more than two operands nest: __Max(a, __Max(b, c)).
-void AppendFold(std::string& out, std::string_view function, const std::vector<ExtentNode>& operands, size_t from,
-                const std::vector<std::string>& names) {
-  if (from + 1 >= operands.size()) {
-    AppendNode(out, operands[from], names, 0);
+void AppendNumber(std::string& out, long long number) {
+  // A position or a literal of one digit, as most are, as it stands.
+  if (number >= 0 && number <= 9) {
+    out += static_cast<char>('0' + number);
     return;
   }
-  out.append(function).append("(");
-  AppendNode(out, operands[from], names, 0);
-  out.append(", ");
-  AppendFold(out, function, operands, from + 1, names);
-  out.append(")");
+  char digits[24];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, static_cast<size_t>(written.ptr - digits));
 }
 
-// The expression with the brackets its place needs: level 1 for a sum's right operand, 2
-// for a product's factor, 3 for a product's right factor.
-void AppendNode(std::string& out, const ExtentNode& node, const std::vector<std::string>& names, int level) {
+// The expression of the node at its place with the brackets its place needs: level 1 for a
+// sum's right operand, 2 for a product's factor, 3 for a product's right factor. MAX and MIN
+// of more than two operands nest, as they are held: __Max(a, __Max(b, c)).
+template <typename Names>
+void AppendNode(std::string& out, const std::vector<ExtentNode>& nodes, uint32_t place, const Names& names, int level) {
   using Kind = ExtentNode::Kind;
+  const ExtentNode& node = nodes[place];
   switch (node.kind) {
-    case Kind::Number: out.append(std::to_string(node.number)); return;
-    case Kind::Argument: out.append("__TCount(").append(names[node.argument]).append(")"); return;
+    case Kind::Number: AppendNumber(out, node.number); return;
+    case Kind::Argument: out.append("__TCount(").append(names[node.argument]) += ')'; return;
     case Kind::Add:
     case Kind::Subtract:
       if (level > 1) out += '(';
-      AppendNode(out, node.operands[0], names, 0);
-      out.append(node.kind == Kind::Add ? " + " : " - ");
-      AppendNode(out, node.operands[1], names, 2);
+      AppendNode(out, nodes, node.left, names, 0);
+      out.append(node.kind == Kind::Add ? std::string_view(" + ") : std::string_view(" - "));
+      AppendNode(out, nodes, node.right, names, 2);
       if (level > 1) out += ')';
       return;
     case Kind::Multiply:
       if (level > 2) out += '(';
-      AppendNode(out, node.operands[0], names, 2);
+      AppendNode(out, nodes, node.left, names, 2);
       out.append(" * ");
-      AppendNode(out, node.operands[1], names, 3);
+      AppendNode(out, nodes, node.right, names, 3);
       if (level > 2) out += ')';
       return;
     case Kind::Negate:
       out.append("(-");
-      AppendNode(out, node.operands[0], names, 3);
-      out.append(")");
+      AppendNode(out, nodes, node.left, names, 3);
+      out += ')';
       return;
     case Kind::Divide:
-      out.append("__Div(");
-      AppendNode(out, node.operands[0], names, 0);
-      out.append(", ");
-      AppendNode(out, node.operands[1], names, 0);
-      out.append(")");
-      return;
     case Kind::Max:
-    case Kind::Min: AppendFold(out, node.kind == Kind::Max ? "__Max" : "__Min", node.operands, 0, names); return;
+    case Kind::Min:
+      out.append(node.kind == Kind::Divide ? std::string_view("__Div(")
+                 : node.kind == Kind::Max  ? std::string_view("__Max(")
+                                           : std::string_view("__Min("));
+      AppendNode(out, nodes, node.left, names, 0);
+      out.append(", ");
+      AppendNode(out, nodes, node.right, names, 0);
+      out += ')';
+      return;
     case Kind::Abs:
       out.append("__Abs(");
-      AppendNode(out, node.operands[0], names, 0);
-      out.append(")");
+      AppendNode(out, nodes, node.left, names, 0);
+      out += ')';
       return;
+  }
+}
+
+// __Times(__Times(a, b), c)
+template <typename Names>
+void AppendCount(std::string& out, const std::vector<ExtentNode>& extents, const Names& names) {
+  size_t count = 0;
+  for (const ExtentNode& node : extents) count += node.endsExtent;
+  for (size_t i = 1; i < count; ++i) out.append("__Times(");
+  bool first = true;
+  for (size_t place = 0; place < extents.size(); ++place) {
+    if (!extents[place].endsExtent) continue;
+    if (!first) out.append(", ");
+    AppendNode(out, extents, static_cast<uint32_t>(place), names, 0);
+    if (!first) out += ')';
+    first = false;
   }
 }
 
@@ -289,7 +306,7 @@ void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& docum
   // Only an integer that the caller hands in sizes an array: not an output, whose value on
   // entry means nothing. The name's key (trimmed and upper-cased, as FindArg makes it) is looked
   // for among the first entries alone, without a copy: the keys differ, so at most one is it.
-  const ExtentArgument argumentOf = [&](std::string_view name) -> size_t {
+  const auto argumentOf = [&](std::string_view name) -> size_t {
     while (!name.empty() && IsWhite(name.front())) name.remove_prefix(1);
     while (!name.empty() && IsWhite(name.back())) name.remove_suffix(1);
     for (size_t entry = 0; entry < count; ++entry) {
@@ -362,32 +379,27 @@ void AppendSafetyImplementation(std::string& out, const SafetyTexts& texts) {
 
 std::string CountExpression(const std::vector<ExtentNode>& extents, const std::vector<std::string>& names) {
   std::string out;
-  // __Times(__Times(a, b), c)
-  for (size_t i = 1; i < extents.size(); ++i) out.append("__Times(");
-  for (size_t i = 0; i < extents.size(); ++i) {
-    if (i > 0) out.append(", ");
-    AppendNode(out, extents[i], names, 0);
-    if (i > 0) out.append(")");
-  }
+  AppendCount(out, extents, names);
   return out;
 }
 
-void AppendLengthChecks(std::string& out, const UnitRoutine& routine, const std::vector<std::string>& names,
+void AppendLengthChecks(std::string& out, const UnitRoutine& routine, const std::vector<std::string_view>& names,
                         std::string_view system) {
-  std::string checks;
+  // Straight into the text: the switch before the first check, after the last.
+  bool any = false;
   const size_t first = routine.isFunction ? 1 : 0;
   for (size_t i = first; i < routine.parameters.size() && i < names.size(); ++i) {
     const UnitRoutine::Parameter& parameter = routine.parameters[i];
     if (parameter.length.source == ArrayLength::Source::None) continue;
-    checks.append("  __CheckLength(").append(system).append("Length(").append(names[i]).append("), ");
-    checks.append(CountExpression(parameter.length.extents, names));
-    checks.append(", '").append(routine.routineName).append("', ").append(std::to_string(i + 1 - first));
-    checks.append(", '").append(parameter.fortranName).append("');\r\n");
+    if (!any) out.append("  {$IFNDEF ").append(kNoLengthChecksSymbol).append("}\r\n");
+    any = true;
+    out.append("  __CheckLength(").append(system).append("Length(").append(names[i]).append("), ");
+    AppendCount(out, parameter.length.extents, names);
+    out.append(", '").append(routine.routineName).append("', ");
+    AppendNumber(out, static_cast<long long>(i + 1 - first));
+    out.append(", '").append(parameter.fortranName).append("');\r\n");
   }
-  if (checks.empty()) return;
-  out.append("  {$IFNDEF ").append(kNoLengthChecksSymbol).append("}\r\n");
-  out.append(checks);
-  out.append("  {$ENDIF}\r\n");
+  if (any) out.append("  {$ENDIF}\r\n");
 }
 
 void AppendXerblaCheck(std::string& out, const UnitRoutine& routine) {

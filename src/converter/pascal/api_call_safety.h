@@ -51,7 +51,7 @@ void AppendSafetyImplementation(std::string& out, const SafetyTexts& texts);
 // A routine's length checks: one line per array argument whose length is known. names holds
 // the Pascal name of each argument by its entry in the argument table ("" for the result of a
 // function); routine is the Fortran name.
-void AppendLengthChecks(std::string& out, const UnitRoutine& routine, const std::vector<std::string>& names,
+void AppendLengthChecks(std::string& out, const UnitRoutine& routine, const std::vector<std::string_view>& names,
                         std::string_view system);
 // The Pascal expression of a number of elements: the product of the extents, 0 when one of
 // them is 0 or less.

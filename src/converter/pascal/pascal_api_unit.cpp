@@ -1,7 +1,7 @@
 #include "converter/pascal/pascal_api_unit.h"
 
+#include <algorithm>
 #include <array>
-#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -13,6 +13,10 @@
 #include "converter/pascal/output_target.h"
 #include "converter/fortran/routine_documentation.h"
 #include "support/text_utils.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brimtal {
 
@@ -88,23 +92,24 @@ struct ApiParameter {
 
 bool IsInput(const UnitRoutine::Parameter& parameter) { return parameter.intent == ArgIntent::In; }
 
-ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
-  ApiParameter api;
+// How the parameter is passed, into api, whose name NameParameters gives.
+void Describe(const UnitRoutine::Parameter& parameter, ApiParameter& api) {
   api.raw = &parameter;
+  api.element = {};
   if (parameter.procedure) {
     api.passing = Passing::Procedure;
-    return api;
+    return;
   }
   const ArrayType array = ReadArrayType(parameter.pascalType);
   if (array.dimensions > 0) {
     api.passing = Passing::OpenArray;
     api.element = array.element == "char" ? std::string_view("AnsiChar") : array.element;
-    return api;
+    return;
   }
   if (!IsInput(parameter)) {
     // A CHARACTER output keeps its raw type as var: out would not pass its text in.
     api.passing = parameter.intent == ArgIntent::Out && !parameter.character ? Passing::Out : Passing::Var;
-    return api;
+    return;
   }
   if (!parameter.character)
     api.passing = Passing::ValueCopy;
@@ -114,7 +119,6 @@ ApiParameter Describe(const UnitRoutine::Parameter& parameter) {
     api.passing = Passing::CharCopy;
   else
     api.passing = Passing::PaddedCopy;
-  return api;
 }
 
 bool HasLocal(Passing passing) {
@@ -132,7 +136,10 @@ void AppendDeclaration(std::string& out, const ApiParameter& api) {
       out.append(name).append(": pointer");
       return;
     case Passing::OpenArray:
-      out.append(IsInput(*api.raw) ? "const " : "var ").append(name).append(": array of ").append(api.element);
+      out.append(IsInput(*api.raw) ? std::string_view("const ") : std::string_view("var "))
+          .append(name)
+          .append(": array of ")
+          .append(api.element);
       return;
     case Passing::ValueCopy:
       out.append("const ").append(name).append(": ").append(type);
@@ -242,16 +249,24 @@ void AppendExternalParameter(std::string& out, const ApiParameter& api) {
 constexpr size_t kParametersComparedInTurn = 64;
 
 void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& routine, std::string_view rawUnitName,
-                    std::string_view system) {
-  std::vector<std::string_view> used = {"LENGTH",  "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR",
-                                        "ANSICHAR", "ANSISTRING", "NATIVEINT", "POINTER", rawUnitName};
+                    std::string_view system, std::vector<std::string_view>& used) {
+  used.assign({"LENGTH", "SETSTRING", "PANSICHAR", "SIZEOF", "CHAR", "ANSICHAR", "ANSISTRING", "NATIVEINT", "POINTER",
+               rawUnitName});
   if (!system.empty()) used.push_back("SYSTEM");
   if (routine.isFunction) {
     used.push_back("RESULT");
     used.push_back("RESULT_");  // the result's own parameter where the library is called directly
   }
   for (const UnitRoutine::Parameter& parameter : routine.parameters) used.push_back(parameter.pascalType);
-  for (const ApiParameter& api : parameters) used.push_back(api.element);
+  // The open arrays' elements; the empty one of the other parameters once.
+  bool noElement = false;
+  for (const ApiParameter& api : parameters) {
+    if (api.element.empty())
+      noElement = true;
+    else
+      used.push_back(api.element);
+  }
+  if (noElement) used.emplace_back();
   // Many parameters (generated code): each is looked up in the set of the names it is compared
   // with, upper-cased (letter case does not count in Pascal): the words above, the names given
   // to the parameters before it, the raw names of the ones after it, not its own.
@@ -276,11 +291,14 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   }
   // Otherwise most names differ in length from every other: the lengths are compared first.
   const auto same = [](std::string_view a, std::string_view b) { return a.size() == b.size() && SameTextAscii(a, b); };
-  // And most share neither their length nor their first letter with any name they are compared
-  // with: those are counted by that pair, and only a pair met is worth the comparisons.
-  std::array<uint32_t, 1024> met{};
-  const auto mark = [](std::string_view name) {
-    return ((name.size() & 31) << 5) | (name.empty() ? 0 : static_cast<size_t>(UpperChar(name[0]) & 31));
+  // And most share none of their length, first letter and last letter with any name they are
+  // compared with: those are counted by a mark made of the three (a letter's low five bits,
+  // which its case leaves alone), and only a mark met is worth the comparisons. The counts
+  // stay below 256: at most 64 parameters, their types and elements, and the words above.
+  std::array<uint8_t, 256> met{};
+  const auto mark = [](std::string_view name) -> size_t {
+    if (name.empty()) return 0;
+    return (name.size() * 61 + static_cast<size_t>(name.front() & 31) * 7 + static_cast<size_t>(name.back() & 31)) & 255;
   };
   for (std::string_view word : used) ++met[mark(word)];
   for (const ApiParameter& parameter : parameters) ++met[mark(parameter.raw->name)];
@@ -293,16 +311,18 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
     return false;
   };
   for (size_t i = 0; i < parameters.size(); ++i) {
-    std::string name = parameters[i].raw->name;
     // Compared with the names given before it and the raw names after it, not its own.
-    --met[mark(name)];
+    std::string& name = parameters[i].name;
+    name = parameters[i].raw->name;
+    size_t own = mark(name);
+    --met[own];
     if (hides(name, i)) {
       // Unlike its raw name too, whose parameter it stands for.
       do name += '_';
       while (hides(name, i));
+      own = mark(name);
     }
-    ++met[mark(name)];
-    parameters[i].name = std::move(name);
+    ++met[own];
   }
 }
 
@@ -312,33 +332,49 @@ struct BuildState {
   // implementations follow the type section, known once every routine is built.
   std::string& declarations;
   std::string implementations;
-  std::set<std::string_view> arrayTypes;
+  std::unordered_set<std::string_view> arrayTypes;  // sorted once every routine is built
+  std::string_view lastArrayType;
   bool padCopy = false;
   std::string_view system;  // SystemQualifier
+  // Room that one routine after another uses: its parameters, their names by entry (for the
+  // length checks), the names they are compared with.
+  std::vector<ApiParameter> parameters;
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> used;
 };
 
 // checkXerbla: the routine may end in XERBLA, whose record is looked at after the call.
 void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::string_view rawUnitName, bool checkXerbla,
                   BuildState& state) {
   const UnitRoutine::Parameter* result = routine.isFunction && !routine.parameters.empty() ? &routine.parameters[0] : nullptr;
-  std::vector<ApiParameter> parameters;
-  parameters.reserve(routine.parameters.size());
+  // The room of the routine before, its parameters' names too, taken over.
+  std::vector<ApiParameter>& parameters = state.parameters;
+  parameters.resize(routine.parameters.size() - (result ? 1 : 0));
   bool direct = false;  // a CHARACTER*(*) input: the library is called without the raw wrapper
-  for (size_t i = result ? 1 : 0; i < routine.parameters.size(); ++i) {
-    const ApiParameter& api = parameters.emplace_back(Describe(routine.parameters[i]));
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    ApiParameter& api = parameters[i];
+    Describe(routine.parameters[i + (result ? 1 : 0)], api);
     direct |= api.passing == Passing::TextWithLength;
     state.padCopy |= api.passing == Passing::PaddedCopy;
-    if (api.passing == Passing::OpenArray) state.arrayTypes.insert(api.raw->pascalType);
+    // Arrays of one type often follow one another: the set is asked once for them.
+    if (api.passing == Passing::OpenArray && api.raw->pascalType != state.lastArrayType) {
+      state.lastArrayType = api.raw->pascalType;
+      state.arrayTypes.insert(state.lastArrayType);
+    }
   }
 
-  NameParameters(parameters, routine, rawUnitName, state.system);
+  NameParameters(parameters, routine, rawUnitName, state.system, state.used);
 
   std::string& declarations = state.declarations;
-  if (!routine.summary.empty()) declarations.append("/// <summary>").append(XmlText(routine.summary)).append("</summary>\r\n");
+  if (!routine.summary.empty()) {
+    declarations.append("/// <summary>");
+    AppendXmlText(declarations, routine.summary);
+    declarations.append("</summary>\r\n");
+  }
   const size_t headingStart = declarations.size();
-  declarations.append(result ? "function " : "procedure ").append(routine.routineName);
+  declarations.append(result ? std::string_view("function ") : std::string_view("procedure ")).append(routine.routineName);
   for (size_t i = 0; i < parameters.size(); ++i) {
-    declarations.append(i == 0 ? "(" : "; ");
+    declarations.append(i == 0 ? std::string_view("(") : std::string_view("; "));
     AppendDeclaration(declarations, parameters[i]);
   }
   if (!parameters.empty()) declarations += ')';
@@ -347,8 +383,8 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
   const std::string_view heading = std::string_view(declarations).substr(headingStart);
 
   std::string& body = state.implementations;
-  const std::string symbol = LibrarySymbol(parts.target, routine.entryName);
   if (direct) {
+    const std::string symbol = LibrarySymbol(parts.target, routine.entryName);
     // The library's entry itself, as the raw unit imports it, taking the text's address.
     body.append("procedure __").append(routine.entryName).append("(");
     std::string lengths;
@@ -370,7 +406,9 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
     if (HasLocal(api.passing)) AppendLocal(body, api);
   body.append(kFloatingPointLocal);
   body.append("begin\r\n");
-  std::vector<std::string> names(routine.parameters.size());
+  std::vector<std::string_view>& names = state.names;
+  names.resize(routine.parameters.size());
+  if (result) names[0] = {};
   for (size_t i = 0; i < parameters.size(); ++i) names[i + (result ? 1 : 0)] = parameters[i].name;
   AppendLengthChecks(body, routine, names, state.system);
   for (const ApiParameter& api : parameters) AppendCopy(body, api, state.system);
@@ -483,7 +521,8 @@ void SettleApiIntents(std::vector<UnitRoutine>& routines) {
       const SettledArgument& argument = settled.At(r, i);
       parameters[i].intent = argument.intent;
       parameters[i].assignedInput = argument.assignedInput;
-      parameters[i].inputPassedTo = argument.passedTo;
+      // Most are none: the empty text is left as it is.
+      if (parameters[i].inputPassedTo != argument.passedTo) parameters[i].inputPassedTo = argument.passedTo;
     }
   }
 }
@@ -526,7 +565,9 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
   AppendSafetyImplementation(body, safety);
   if (!state.arrayTypes.empty()) {
     body += "type\r\n";
-    for (std::string_view type : state.arrayTypes) {
+    std::vector<std::string_view> arrayTypes(state.arrayTypes.begin(), state.arrayTypes.end());
+    std::sort(arrayTypes.begin(), arrayTypes.end());
+    for (std::string_view type : arrayTypes) {
       body += "  ";
       AppendPointerType(body, type);
       body.append(" = ^").append(type).append(";\r\n");
@@ -547,15 +588,37 @@ std::string ApiUnitPathBeside(std::string_view rawUnitPath) {
   return std::string(rawUnitPath.substr(0, dot)) + "_api" + std::string(rawUnitPath.substr(dot));
 }
 
-std::string XmlText(std::string_view text) {
-  std::string xml;
-  xml.reserve(text.size() + 16);
+namespace {
+
+// Where the first byte that XmlText changes stands (the size when none does): "&", "<", ">"
+// or one from 0xC2 on. Sixteen bytes are looked at a time where the processor allows it.
+size_t PlainLength(std::string_view text, size_t from) {
+  size_t at = from;
+#if defined(__SSE2__)
+  // A byte is below 0xC2 unsigned when it is below 0x42 signed after flipping the top bit.
+  const __m128i amp = _mm_set1_epi8('&'), less = _mm_set1_epi8('<'), greater = _mm_set1_epi8('>'),
+                flip = _mm_set1_epi8(static_cast<char>(0x80)), below = _mm_set1_epi8(static_cast<char>(0xC2 ^ 0x80));
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, less)),
+                                       _mm_cmpeq_epi8(block, greater));
+    const __m128i plain = _mm_andnot_si128(marks, _mm_cmplt_epi8(_mm_xor_si128(block, flip), below));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
+    if (mask != 0xFFFF) return at + static_cast<size_t>(__builtin_ctz(~mask));
+  }
+#endif
+  while (at < text.size() && text[at] != '&' && text[at] != '<' && text[at] != '>' &&
+         static_cast<unsigned char>(text[at]) < 0xC2)
+    ++at;
+  return at;
+}
+
+}  // namespace
+
+void AppendXmlText(std::string& xml, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     // The bytes that stay as they are, in one piece.
-    size_t plain = i;
-    while (plain < text.size() && text[plain] != '&' && text[plain] != '<' && text[plain] != '>' &&
-           static_cast<unsigned char>(text[plain]) < 0xC2)
-      ++plain;
+    const size_t plain = PlainLength(text, i);
     if (plain > i) {
       xml.append(text, i, plain - i);
       i = plain;
@@ -588,6 +651,12 @@ std::string XmlText(std::string_view text) {
       xml += static_cast<char>(c);
     }
   }
+}
+
+std::string XmlText(std::string_view text) {
+  std::string xml;
+  xml.reserve(text.size() + 16);
+  AppendXmlText(xml, text);
   return xml;
 }
 

@@ -54,5 +54,7 @@ std::string ApiUnitPathBeside(std::string_view rawUnitPath);
 // The summary as XML text: "&", "<" and ">" escaped, a UTF-8 character as a character
 // reference ("&#955;"); other bytes as they are.
 std::string XmlText(std::string_view text);
+// The same at the end of xml.
+void AppendXmlText(std::string& xml, std::string_view text);
 
 }  // namespace brimtal

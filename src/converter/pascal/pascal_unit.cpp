@@ -129,9 +129,11 @@ ArrayType ReadArrayType(std::string_view name) {
   if (name.substr(0, 3) != "ary") return {};
   size_t digits = 3;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  const std::string_view count = name.substr(3, digits - 3);
-  if (count.size() > 2) return {};
-  ArrayType array{count.empty() ? 1ul : std::stoul(std::string(count)), name.substr(digits)};
+  // One or two digits, read in place; none for one dimension.
+  if (digits - 3 > 2) return {};
+  unsigned long dimensions = digits == 3 ? 1ul : 0ul;
+  for (size_t i = 3; i < digits; ++i) dimensions = dimensions * 10 + static_cast<unsigned long>(name[i] - '0');
+  ArrayType array{dimensions, name.substr(digits)};
   if (array.dimensions == 0 || array.element.empty()) return {};
   return array;
 }

@@ -75,6 +75,19 @@ TEST(ApiCallSafety, CountOfTheExtents) {
       {"", "other text"},
       {"N K", "other text"},
       {"1234567890", "other text"},
+      // Names and literals alone between commas, and what looks like them but is not.
+      {" n ,\t12 , LDA ", "__Times(__Times(__TCount(N), 12), __TCount(LDA))"},
+      {"123456789", "123456789"},
+      {"N,", "other text"},
+      {"N,,K", "other text"},
+      {"1_", "other text"},
+      {"N.", "other text"},
+      {"MAX (1,N)", "__Max(1, __TCount(N))"},
+      {"ka,*", "other name KA"},
+      {"*,ka", "assumed size"},
+      {"N,ka,M2", "other name KA"},
+      {"1,2,3,4,5,6,7,8,N", "__Times(__Times(__Times(__Times(__Times(__Times(__Times(__Times(1, 2), 3), 4), 5), 6), 7), 8), "
+                            "__TCount(N))"},
   };
   for (const Case& c : cases) EXPECT_EQ(Count(c.extents), c.count) << c.extents;
   // Hostile nesting ends as text that is no extent, not as a deep recursion.

@@ -576,6 +576,28 @@ TEST(PascalApiUnit, PlaceAndTextOfTheUnit) {
   EXPECT_EQ(XmlText("caf\xE9 \xF0\x9F\x98\x80"), "caf\xE9 &#128512;");  // CP1252, then a UTF-8 character
 }
 
+// A summary is looked at sixteen bytes at a time: a byte to change is found at any place of a
+// block, and only from 0xC2 on does a byte start a character reference.
+TEST(PascalApiUnit, XmlTextFindsWhatItChangesAnywhere) {
+  struct Case {
+    const char* byte;
+    const char* xml;
+  };
+  const Case cases[] = {{"&", "&amp;"},
+                        {"<", "&lt;"},
+                        {">", "&gt;"},
+                        {"\xC2\xA0", "&#160;"},
+                        {"\xE2\x82\xAC", "&#8364;"},
+                        {"\xF4\x8F\xBF\xBF", "&#1114111;"},
+                        {"\xC1\xA0", "\xC1\xA0"},   // below 0xC2: no UTF-8 sequence
+                        {"\xE2\x82", "\xE2\x82"}};  // cut short
+  for (const Case& c : cases)
+    for (size_t at = 0; at <= 40; ++at) {
+      const std::string before(at, 'a'), after(40 - at, 'b');
+      EXPECT_EQ(XmlText(before + c.byte + after), before + c.xml + after) << at << " " << c.xml;
+    }
+}
+
 // The walk that looks into the statements where an argument may be set or handed on, and the
 // reading of every statement with the StatementReader, give the same unit, over the fixtures
 // and the LAPACK trees.
