@@ -217,7 +217,7 @@ namespace {
 // ORed with 32 is the lower-case letter only when it is that letter in either case. Four bytes
 // at a time, the last four overlapping the first where the word is shorter than eight.
 bool LettersAt(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
+  if (at > text.size() || text.size() - at < word.size()) return false;
   const auto four = [](const char* bytes) {
     uint32_t value;
     std::memcpy(&value, bytes, 4);

@@ -186,7 +186,7 @@ bool HoldsIntent(std::string_view text) {
 // "::" standing outside brackets, or npos.
 size_t TopLevelColons(std::string_view text) {
   // Most statements hold no colon at all.
-  if (std::memchr(text.data(), ':', text.size()) == nullptr) return std::string_view::npos;
+  if (text.find(':') == std::string_view::npos) return std::string_view::npos;
   int depth = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '(') ++depth;

@@ -341,6 +341,16 @@ TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
   EXPECT_EQ(uses.assigned, (std::vector<bool>{false, true, false, false, false}));
 }
 
+// A type whose length bracket is never closed declares nothing, and the statements after it
+// are read as the others (under the sanitizers, an empty rest of the statement must not reach
+// a byte search).
+TEST(ArgumentUses, ATypeLengthBracketLeftOpen) {
+  for (bool everyStatement : {false, true}) {
+    EXPECT_EQ(Uses("      CHARACTER*(*\n      CHARACTER*(  X\n      INTEGER*(\n      N = 2\n", everyStatement),
+              std::vector<std::string>{"N"});
+  }
+}
+
 TEST(ArgumentUses, InterfaceBlocksAndContainedRoutines) {
   ArgTable args;
   TypeMapper types;
