@@ -151,15 +151,16 @@ bool PatternText(const Options& options, std::string& patternText, std::string& 
 void WriteOutputs(const brimtal::ConversionRun& run, brimtal::TerminalHost& host, const Options& options) {
   if (!options.unitPath.empty()) {
     const brimtal::UnitParts parts = run.PartsForUnit();
-    brimtal::PascalUnit unit = brimtal::BuildPascalUnit(parts);
+    const bool wantsApi = !options.apiUnitPath.empty();
+    brimtal::TextRooms rooms;
+    brimtal::PascalUnit unit = brimtal::BuildPascalUnit(parts, wantsApi ? &rooms : nullptr);
     for (const std::string& line : unit.leftOut) host.PrintLine(line);
     brimtal::WritePascalUnit(unit, options.unitPath);
-    if (!options.apiUnitPath.empty()) {
-      // The raw unit's text is written: its memory serves the API unit's.
-      std::string room;
-      room.swap(unit.body);
+    if (wantsApi) {
+      // The raw unit's texts are written or no longer needed: their memory serves the API unit's.
+      rooms.push_back(std::move(unit.body));
       const brimtal::PascalApiUnit api = brimtal::BuildPascalApiUnit(
-          parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty(), std::move(room));
+          parts, unit, brimtal::UnitNameOfPath(options.unitPath), !options.xerblaPath.empty(), std::move(rooms));
       for (const brimtal::PascalApiUnit::AssignedInput& input : api.assignedInputs)
         host.PrintLine(input.routine + " : " + input.argument + " document\xC3\xA9 en entr\xC3\xA9" "e mais " +
                        (input.passedTo.empty() ? std::string("affect\xC3\xA9 par la routine")

@@ -310,8 +310,21 @@ ExtentReading ReadExtents(std::string_view text, const ExtentArgument& argumentO
   return reading;
 }
 
-ArrayLength WorkOutArrayLength(std::string_view declaredBracket, const DocumentedDimension* documented,
-                               const ExtentArgument& argumentOf) {
+namespace {
+
+// The length as it is kept, with the unit's routines, until the unit is written: its list
+// holds no more room than its nodes (a reading takes room for a few; thousands of lengths are
+// kept, most with one or two nodes or none).
+ArrayLength Kept(ArrayLength&& length) {
+  if (length.extents.empty())
+    std::vector<ExtentNode>().swap(length.extents);
+  else if (length.extents.size() < length.extents.capacity())
+    length.extents.shrink_to_fit();
+  return std::move(length);
+}
+
+ArrayLength ReadArrayLength(std::string_view declaredBracket, const DocumentedDimension* documented,
+                            const ExtentArgument& argumentOf) {
   ArrayLength length;
   std::string_view inside = TrimView(declaredBracket);
   if (inside.size() >= 2 && inside.front() == '(' && inside.back() == ')') inside = inside.substr(1, inside.size() - 2);
@@ -338,6 +351,13 @@ ArrayLength WorkOutArrayLength(std::string_view declaredBracket, const Documente
   }
   ReadDocumentedLength(*documented, argumentOf, length);
   return length;
+}
+
+}  // namespace
+
+ArrayLength WorkOutArrayLength(std::string_view declaredBracket, const DocumentedDimension* documented,
+                               const ExtentArgument& argumentOf) {
+  return Kept(ReadArrayLength(declaredBracket, documented, argumentOf));
 }
 
 }  // namespace brimtal

@@ -326,12 +326,14 @@ void NameParameters(std::vector<ApiParameter>& parameters, const UnitRoutine& ro
   }
 }
 
+// The unit's text is written routine after routine, but read as its declarations (which end
+// its interface), the type section (known once every routine is built), then the
+// implementations.
+enum TextStream : size_t { kDeclarations, kImplementations };
+
 struct BuildState {
-  explicit BuildState(std::string& unitBody) : declarations(unitBody) {}
-  // The declarations go straight into the unit's text, whose interface they end; the
-  // implementations follow the type section, known once every routine is built.
-  std::string& declarations;
-  std::string implementations;
+  explicit BuildState(SplitText& unitText) : text(unitText) {}
+  SplitText& text;
   std::unordered_set<std::string_view> arrayTypes;  // sorted once every routine is built
   std::string_view lastArrayType;
   bool padCopy = false;
@@ -365,7 +367,9 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
 
   NameParameters(parameters, routine, rawUnitName, state.system, state.used);
 
-  std::string& declarations = state.declarations;
+  // Room for most routines' texts: one never spans two of the text's pieces.
+  constexpr size_t kRoutineRoom = 16384;
+  std::string& declarations = state.text.To(kDeclarations, kRoutineRoom);
   if (!routine.summary.empty()) {
     declarations.append("/// <summary>");
     AppendXmlText(declarations, routine.summary);
@@ -380,9 +384,11 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
   if (!parameters.empty()) declarations += ')';
   if (result) declarations.append(": ").append(result->pascalType);
   declarations += ';';
-  const std::string_view heading = std::string_view(declarations).substr(headingStart);
+  // Kept apart: the implementation may be written into the same piece.
+  const std::string heading = declarations.substr(headingStart);
+  declarations.append("\r\n\r\n");
 
-  std::string& body = state.implementations;
+  std::string& body = state.text.To(kImplementations, kRoutineRoom);
   if (direct) {
     const std::string symbol = LibrarySymbol(parts.target, routine.entryName);
     // The library's entry itself, as the raw unit imports it, taking the text's address.
@@ -439,7 +445,6 @@ void BuildRoutine(const UnitRoutine& routine, const UnitParts& parts, std::strin
   body.append(");\r\n").append(kAfterCall);
   if (checkXerbla) AppendXerblaCheck(body, routine);
   body.append("end;\r\n\r\n");
-  declarations.append("\r\n\r\n");
 }
 
 }  // namespace
@@ -528,29 +533,25 @@ void SettleApiIntents(std::vector<UnitRoutine>& routines) {
 }
 
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
-                                 bool returningXerbla, std::string room) {
+                                 bool returningXerbla, TextRooms rooms) {
   PascalApiUnit api;
-  std::string& body = api.unit.body;
-  constexpr size_t kDeclarationBytes = 2048, kImplementationBytes = 4096, kFixedBytes = 65536;
-  const bool roomLent = room.capacity() >= kFixedBytes;
-  body = std::move(room);
-  body.clear();
-  BuildState state(body);
+  // About what a routine takes, and the rest: the new pieces are sized on it (what is reserved
+  // and never written costs no memory, while a text that grows is copied whole each time).
+  constexpr size_t kRoutineBytes = 2048 + 4096, kFixedBytes = 65536;
+  const size_t count = rawUnit.declaredRoutines.size();
+  SplitText& text = api.unit.tail;
+  text = SplitText(std::move(rooms), count * kRoutineBytes + kFixedBytes);
+  BuildState state(text);
   std::vector<bool> reachesXerbla;
   if (returningXerbla && parts.routines) reachesXerbla = RoutinesReachingXerbla(*parts.routines);
-  // Room for the largest routines: what is reserved and never written costs no memory, while
-  // a text that grows is copied whole each time. A room lent is taken as it is: the declarations
-  // take less than the raw unit they stand for.
-  const size_t count = rawUnit.declaredRoutines.size();
-  if (!roomLent) body.reserve(count * kDeclarationBytes + kFixedBytes);
-  state.implementations.reserve(count * kImplementationBytes + kFixedBytes);
   state.system = SystemQualifier(parts, rawUnit);
   const SafetyTexts safety{returningXerbla, parts.target, parts.libraryName, state.system};
-  body += kHeading;
-  AppendFilled(body, kConventions, rawUnitName);
-  AppendSafetyComment(body, safety);
-  body.append("interface\r\n\r\nuses\r\n  SysUtils, ").append(rawUnitName).append(";\r\n\r\n");
-  AppendSafetyInterface(body);
+  std::string* body = &text.To(kDeclarations, kFixedBytes);
+  *body += kHeading;
+  AppendFilled(*body, kConventions, rawUnitName);
+  AppendSafetyComment(*body, safety);
+  body->append("interface\r\n\r\nuses\r\n  SysUtils, ").append(rawUnitName).append(";\r\n\r\n");
+  AppendSafetyInterface(*body);
   if (parts.routines) {
     for (size_t index : rawUnit.declaredRoutines) {
       const UnitRoutine& routine = (*parts.routines)[index];
@@ -561,22 +562,22 @@ PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUn
                                         routine.parameters[i].inputPassedTo});
     }
   }
-  body += "implementation\r\n\r\n";
-  AppendSafetyImplementation(body, safety);
+  body = &text.To(kDeclarations, kFixedBytes);
+  *body += "implementation\r\n\r\n";
+  AppendSafetyImplementation(*body, safety);
   if (!state.arrayTypes.empty()) {
-    body += "type\r\n";
+    *body += "type\r\n";
     std::vector<std::string_view> arrayTypes(state.arrayTypes.begin(), state.arrayTypes.end());
     std::sort(arrayTypes.begin(), arrayTypes.end());
     for (std::string_view type : arrayTypes) {
-      body += "  ";
-      AppendPointerType(body, type);
-      body.append(" = ^").append(type).append(";\r\n");
+      *body += "  ";
+      AppendPointerType(*body, type);
+      body->append(" = ^").append(type).append(";\r\n");
     }
-    body += "\r\n";
+    *body += "\r\n";
   }
-  if (state.padCopy) AppendFilled(body, kPadCopy, state.system);
-  api.unit.tail = std::move(state.implementations);
-  api.unit.tail += "end.\r\n";
+  if (state.padCopy) AppendFilled(*body, kPadCopy, state.system);
+  text.To(kImplementations) += "end.\r\n";
   return api;
 }
 

@@ -41,11 +41,11 @@ struct PascalApiUnit {
 // one routine under the Fortran name for each routine the raw unit declares. Each checks its
 // arrays' lengths and masks the floating-point exceptions during the call (see
 // api_call_safety.h); with returningXerbla, the library is built with the XERBLA that
-// returns, and the routines that may end in it raise what it recorded. room: a text no longer
-// needed (the raw unit's once written) whose memory the unit's text takes over, as memory a
-// program has used already costs less than new.
+// returns, and the routines that may end in it raise what it recorded. rooms: texts no longer
+// needed (the raw unit's, once written) whose memory the unit's text takes over. The unit's
+// text is all in its tail.
 PascalApiUnit BuildPascalApiUnit(const UnitParts& parts, const PascalUnit& rawUnit, std::string_view rawUnitName,
-                                 bool returningXerbla = false, std::string room = {});
+                                 bool returningXerbla = false, TextRooms rooms = {});
 
 // Where the window puts the API unit of a raw unit: beside it, "_api" after its base name
 // ("out/lapack.pas" gives "out/lapack_api.pas").

@@ -1,6 +1,7 @@
 #include "converter/pascal/pascal_unit.h"
 
 #include <set>
+#include <utility>
 #include <unordered_set>
 
 #include "converter/pascal/pascal_names.h"
@@ -145,9 +146,9 @@ std::string PascalUnit::Heading(std::string_view unitName) const {
   return heading;
 }
 
-std::string PascalUnit::Text(std::string_view unitName) const { return Heading(unitName) + body + tail; }
+std::string PascalUnit::Text(std::string_view unitName) const { return Heading(unitName) + AfterHeading(); }
 
-PascalUnit BuildPascalUnit(const UnitParts& parts) {
+PascalUnit BuildPascalUnit(const UnitParts& parts, TextRooms* spare) {
   static const std::vector<UnitRoutine> kNone;
   const std::vector<UnitRoutine>& routines = parts.routines ? *parts.routines : kNone;
   TypeSection types(parts.target, parts.arrayTypeList);
@@ -191,6 +192,10 @@ PascalUnit BuildPascalUnit(const UnitParts& parts) {
   body += kImplementationLine;
   body += After(implementation, kImplementationLine);
   body += "\r\nend.\r\n";
+  if (spare != nullptr) {
+    spare->push_back(std::move(interface));
+    spare->push_back(std::move(implementation));
+  }
   return unit;
 }
 
@@ -206,7 +211,9 @@ void WritePascalUnit(const PascalUnit& unit, const std::string& path) {
   const std::string name = UnitNameOfPath(path);
   if (name.empty()) throw FileError(path, "the file's base name is no Pascal unit name");
   const std::string heading = unit.Heading(name);
-  WriteFileText(TextPieces{heading, unit.body, unit.tail}, path);
+  TextPieces pieces{heading, unit.body};
+  for (std::string_view piece : unit.tail.Views()) pieces.push_back(piece);
+  WriteFileText(pieces, path);
 }
 
 }  // namespace brimtal

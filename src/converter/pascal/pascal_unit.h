@@ -13,6 +13,7 @@
 #include "converter/fortran/called_routines.h"
 #include "converter/fortran/run_inputs.h"
 #include "converter/pascal/output_target.h"
+#include "support/split_text.h"
 
 namespace brimtal {
 
@@ -61,10 +62,10 @@ struct PascalUnit {
   // Everything after the unit's first line: switches, interface with its type section,
   // implementation, "end.". CR LF line ends, as in the result text.
   std::string body;
-  // What follows the body, "end." last, when it is built apart: the API unit's wrappers, which
-  // are known before the type section that comes ahead of them and are written after the body
-  // rather than copied into it.
-  std::string tail;
+  // What follows the body, "end." last, when it is built in pieces: the API unit, whose
+  // declarations and wrappers are written routine after routine but read one kind after the
+  // other, and are written out as they stand rather than copied together.
+  SplitText tail;
   // One line for each routine left out ("DFOO non repris : type xxx pour X (src/dfoo.f)").
   std::vector<std::string> leftOut;
   // The routines it declares, by their place among the run's routines.
@@ -73,14 +74,15 @@ struct PascalUnit {
   // The unit's whole text under the name, from "unit NAME;" to "end.".
   std::string Text(std::string_view unitName) const;
   // The same without the first line: the body, then the tail.
-  std::string AfterHeading() const { return body + tail; }
+  std::string AfterHeading() const { return body + tail.Joined(); }
   std::string Heading(std::string_view unitName) const;
 };
 
 // A routine whose declaration would not compile (an argument without a Pascal type, a type
 // marked "xxx" or "???", any type the unit cannot declare) is left out with a Pascal comment
 // at its place that says why; every other text of the run stays as it is.
-PascalUnit BuildPascalUnit(const UnitParts& parts);
+// spare: when given, receives the texts the building no longer needs (see TextRooms).
+PascalUnit BuildPascalUnit(const UnitParts& parts, TextRooms* spare = nullptr);
 
 // Why a routine whose arguments are these cannot be declared in a unit (an argument without
 // a Pascal type, one marked "xxx" or "???"), or empty when it can.

@@ -623,12 +623,12 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     ConversionRun run(copy, host, options);
     run.RunToText(patterns);
     const UnitParts parts = run.PartsForUnit();
-    const PascalUnit raw = BuildPascalUnit(parts);
+    TextRooms rooms;
+    const PascalUnit raw = BuildPascalUnit(parts, readEvery ? nullptr : &rooms);
     routines = raw.declaredRoutines.size();
-    // The walk's unit is built in the room of the raw unit's text, as the command line builds it.
-    units[readEvery] = (readEvery ? BuildPascalApiUnit(parts, raw, "lapack")
-                                  : BuildPascalApiUnit(parts, raw, "lapack", false, raw.body))
-                           .unit.AfterHeading();
+    // The walk's unit is built in the rooms of the raw unit's texts, as the command line builds it.
+    if (!readEvery) rooms.push_back(raw.body);
+    units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack", false, std::move(rooms)).unit.AfterHeading();
   }
   EXPECT_GT(routines, 20u) << root;
   EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
