@@ -47,22 +47,28 @@ void SplitText::NextPiece(size_t room) {
 }
 
 std::vector<std::string_view> SplitText::Views() const {
-  std::vector<Part> parts = parts_;
-  if (!pieces_.empty() && pieces_.back().size() > begin_)
-    parts.push_back({stream_, pieces_.size() - 1, begin_, pieces_.back().size()});
-  size_t streams = 0;
-  for (const Part& part : parts) streams = std::max(streams, part.stream + 1);
+  // The part being appended to counts as the last one.
+  const size_t open = pieces_.empty() || pieces_.back().size() == begin_ ? 0 : 1;
+  const auto partAt = [&](size_t i) -> Part {
+    if (i < parts_.size()) return parts_[i];
+    return {stream_, pieces_.size() - 1, begin_, pieces_.back().size()};
+  };
+  size_t streams = open != 0 ? stream_ + 1 : 0;
+  for (const Part& part : parts_) streams = std::max(streams, part.stream + 1);
   std::vector<std::string_view> views;
   for (size_t stream = 0; stream < streams; ++stream) {
-    const Part* last = nullptr;
-    for (const Part& part : parts) {
+    Part last{};
+    bool any = false;
+    for (size_t i = 0; i < parts_.size() + open; ++i) {
+      const Part part = partAt(i);
       if (part.stream != stream) continue;
       const std::string_view text = std::string_view(pieces_[part.piece]).substr(part.begin, part.end - part.begin);
-      if (last != nullptr && last->piece == part.piece && last->end == part.begin)
+      if (any && last.piece == part.piece && last.end == part.begin)
         views.back() = std::string_view(views.back().data(), views.back().size() + text.size());
       else
         views.push_back(text);
-      last = &part;
+      last = part;
+      any = true;
     }
   }
   return views;
