@@ -329,7 +329,13 @@ bool StatementWalk::Passes(const NameSieve& sieve) const {
   while (!first.empty() && (IsWhite(first[0]) || (first[0] >= '0' && first[0] <= '9'))) first.remove_prefix(1);
   switch (first.empty() ? ' ' : UpperChar(first[0])) {
     case 'E':
-      if (BeginsCaseless(first, "END") && MayEndRoutine()) return true;
+      if (BeginsCaseless(first, "END")) {
+        // END IF, END DO and the like are told by the letter after END (blanks between).
+        size_t next = 3;
+        while (next < first.size() && static_cast<unsigned char>(first[next]) <= 32) ++next;
+        const char letter = next < first.size() ? UpperChar(first[next]) : 'S';
+        if ((letter == 'S' || letter == 'F') && MayEndRoutine()) return true;
+      }
       break;
     case 'C':
       if (BeginsCaseless(first, "CONTAINS")) return true;
