@@ -12,7 +12,7 @@
 
 namespace brimtal {
 
-enum class ArgIntent { Unknown, In, Out, InOut };
+enum class ArgIntent : unsigned char { Unknown, In, Out, InOut };
 
 // "IN", "OUT", "INOUT" or "IN OUT" (blanks anywhere, any case); Unknown for anything else.
 ArgIntent IntentOfSpec(std::string_view spec);
