@@ -132,25 +132,24 @@ SettledRun SettleInputs(const std::vector<RunRoutine>& routines) {
                               static_cast<uint32_t>(callee->second)});
     }
   }
-  // By target, each target's in the order they were found.
-  std::vector<uint32_t> dependentsStart(first.back() + 1, 0);
-  for (const Dependent& dependent : dependents) ++dependentsStart[dependent.target + 1];
-  for (size_t node = 0; node < first.back(); ++node) dependentsStart[node + 1] += dependentsStart[node];
-  std::vector<Dependent> byTarget(dependents.size());
-  {
-    std::vector<uint32_t> next(dependentsStart.begin(), dependentsStart.end() - 1);
-    for (const Dependent& dependent : dependents) byTarget[next[dependent.target]++] = dependent;
+  // By target, each target's in the order they were found: a list through the dependents,
+  // linked from the last one back, rather than a sorted copy of them all.
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> firstDependent(first.back(), kNone);
+  std::vector<uint32_t> nextDependent(dependents.size());
+  for (size_t d = dependents.size(); d-- > 0;) {
+    nextDependent[d] = firstDependent[dependents[d].target];
+    firstDependent[dependents[d].target] = static_cast<uint32_t>(d);
   }
-  std::vector<Dependent>().swap(dependents);
 
   // What is no input makes no input of what is handed to it, as far as that goes.
   for (size_t node = 0; node < states.size(); ++node)
-    if (states[node] == State::NotInput && dependentsStart[node + 1] > dependentsStart[node]) pending.push_back(node);
+    if (states[node] == State::NotInput && firstDependent[node] != kNone) pending.push_back(node);
   while (!pending.empty()) {
     const size_t node = pending.back();
     pending.pop_back();
-    for (uint32_t d = dependentsStart[node]; d < dependentsStart[node + 1]; ++d)
-      drop(byTarget[d].routine, byTarget[d].argument, routines[byTarget[d].callee].name);
+    for (uint32_t d = firstDependent[node]; d != kNone; d = nextDependent[d])
+      drop(dependents[d].routine, dependents[d].argument, routines[dependents[d].callee].name);
   }
 
   for (size_t node = 0; node < states.size(); ++node) {
