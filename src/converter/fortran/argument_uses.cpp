@@ -300,10 +300,11 @@ ArgumentUseReader::ArgumentUseReader(const ArgTable& args, const std::vector<Arg
 void ArgumentUseReader::Restart(const ArgTable& args, const std::vector<ArgIntent>& documented, bool everyStatement) {
   args_ = &args;
   everyStatement_ = everyStatement;
-  uses_ = ArgumentUses();
+  // The lists keep their room from one routine to the next.
   uses_.declared.assign(args.Count(), ArgIntent::Unknown);
-  uses_.assigned = std::vector<bool>(args.Count());
-  uses_.toDummyProcedure = std::vector<bool>(args.Count());
+  uses_.assigned.assign(args.Count(), false);
+  uses_.toDummyProcedure.assign(args.Count(), false);
+  uses_.passings.clear();
   followed_.assign(args.Count(), 0);
   size_t named = 0;
   for (size_t i = 0; i < args.Count(); ++i) named += args[i].key != kResultKey;
@@ -1124,8 +1125,8 @@ bool ArgumentUseReader::Declaration(std::string_view text) {
   return false;
 }
 
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
-                              const std::vector<ArgIntent>& documented, bool everyStatement) {
+const ArgumentUses& ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
+                                     const std::vector<ArgIntent>& documented, bool everyStatement) {
   // One reader for every routine read, as one walk: their room is grown once.
   static const ArgTable kNoArguments;
   thread_local ArgumentUseReader reader(kNoArguments, {});
@@ -1137,7 +1138,7 @@ ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgT
     for (std::string_view statement = walk.Next(); !statement.empty() && reader.Statement(statement) && !reader.Done();
          statement = walk.Next(reader.Sieve())) {
     }
-    return reader.Finish();
+    return reader.Uses();
   }
   StatementReader statements(text, form);
   std::string statement;
@@ -1147,7 +1148,7 @@ ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgT
     if (header) continue;
     if (!reader.Statement(statement) || reader.Done()) break;
   }
-  return reader.Finish();
+  return reader.Uses();
 }
 
 }  // namespace brimtal

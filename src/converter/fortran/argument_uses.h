@@ -66,6 +66,8 @@ class ArgumentUseReader : public NameSieve {
   // argument is followed any more.
   bool Done() const { return executable_ && followedCount_ == 0; }
   ArgumentUses Finish();
+  // What the statements read so far do, without taking it from the reader.
+  const ArgumentUses& Uses() const { return uses_; }
   // What a walk may pass over: in the executable part of a routine that holds no other, a
   // statement in which no followed name stands changes nothing. Null where every statement counts.
   const NameSieve* Sieve() const;
@@ -196,8 +198,10 @@ class ArgumentUseReader : public NameSieve {
 
 // Reads the routine whose header is the text's first statement, up to its END statement: a
 // fixed-form text with a StatementWalk; everyStatement reads with the StatementReader and looks
-// into every statement for what it gives a value to (for tests: both ways must agree).
-ArgumentUses ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
-                              const std::vector<ArgIntent>& documented = {}, bool everyStatement = false);
+// into every statement for what it gives a value to (for tests: both ways must agree). What it
+// returns is the thread's reader's, valid until its next call on the same thread: one reader
+// serves every routine of a run, and its lists keep their room.
+const ArgumentUses& ReadArgumentUses(std::string_view text, SourceForm form, const ArgTable& args,
+                                     const std::vector<ArgIntent>& documented = {}, bool everyStatement = false);
 
 }  // namespace brimtal

@@ -488,8 +488,8 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     if (found != nullptr && args[i].key != kResultKey) documented[i] = *found;
   }
   // The statements from the header on: the comment lines before it are read already.
-  ArgumentUses uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
-                                       documented, readEveryStatement);
+  const ArgumentUses& uses = ReadArgumentUses(header == std::string_view::npos ? text : text.substr(header), form, args,
+                                              documented, readEveryStatement);
   RoutineReading& reading = routine.reading;
   size_t namesSize = 0;
   for (size_t i = 0; i < args.Count(); ++i) namesSize += args[i].key.size();
