@@ -489,17 +489,18 @@ void DocumentationReader::CloseBlasSection() {
 
 namespace {
 
-// Where the word, all lower-case letters, stands in the text as a word of its own (any case),
-// or npos. A byte with its case bit set is one of the word's letters just when it is that
-// letter in either case; the bytes that are its first letter are found sixteen at a time where
-// the processor allows it.
-size_t FindWord(std::string_view text, std::string_view word) {
+// Where the word, all lower-case letters, stands in the text (any case), or npos: as a word of
+// its own, or with inside set, anywhere, even within a longer word. A byte with its case bit set
+// is one of the word's letters just when it is that letter in either case; the bytes that are
+// its first letter are found sixteen at a time where the processor allows it.
+size_t FindWord(std::string_view text, std::string_view word, bool inside = false) {
   if (text.size() < word.size()) return std::string_view::npos;
   const size_t last = text.size() - word.size();  // the last place the word may begin at
   const char first = word[0];
   const auto standsAt = [&](size_t at) {
     for (size_t i = 1; i < word.size(); ++i)
       if ((text[at + i] | 32) != word[i]) return false;
+    if (inside) return true;
     if (at > 0 && IsNameCharAnyCase(text[at - 1])) return false;
     return !(at + word.size() < text.size() && IsNameCharAnyCase(text[at + word.size()]));
   };
@@ -521,34 +522,6 @@ size_t FindWord(std::string_view text, std::string_view word) {
   return std::string_view::npos;
 }
 
-// Whether the word, all lower-case letters, stands anywhere in the text, in any case, even
-// inside a longer word: a quick test that rules out most lines before they are read closely.
-bool MayHoldWord(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  const size_t last = text.size() - word.size();
-  const auto standsAt = [&](size_t at) {
-    for (size_t i = 1; i < word.size(); ++i)
-      if ((text[at + i] | 32) != word[i]) return false;
-    return true;
-  };
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i caseBit = _mm_set1_epi8(32), wanted = _mm_set1_epi8(word[0]);
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    unsigned places = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, caseBit), wanted)));
-    for (; places != 0; places &= places - 1) {
-      const size_t place = at + static_cast<size_t>(__builtin_ctz(places));
-      if (place > last) return false;
-      if (standsAt(place)) return true;
-    }
-  }
-#endif
-  for (; at <= last; ++at)
-    if ((text[at] | 32) == word[0] && standsAt(at)) return true;
-  return false;
-}
-
 // A dimension bracket spans no more lines than this.
 constexpr int kDimensionLines = 4;
 
@@ -558,8 +531,8 @@ constexpr int kDimensionLines = 4;
 // "is", then its type; "array" and "dimension" on it, or "array" at its end.
 void DocumentationReader::StartDimension(std::string_view text) {
   dimensionNames_.clear();
-  // Most lines name no array.
-  if (!MayHoldWord(text, "array")) return;
+  // Most lines name no array: "array" standing nowhere, not even within a word, rules them out.
+  if (FindWord(text, "array", true) == std::string_view::npos) return;
   std::string_view rest = text;
   if (!TakeArgumentNames(rest, [this](std::string_view name) { dimensionNames_.push_back(name); })) return;
   ArgIntent intent;
