@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/fortran/arg_table.h"
@@ -26,6 +28,14 @@ ArgTable Arguments() {
   args.SetArg("C", "CHARACTER", "*(*)", types);
   args.SetArg("F", "", "", types);
   args.SetProcedure("F");
+  return args;
+}
+
+// Scalar arguments of the type given ("" for an undeclared one), in order.
+ArgTable ArgumentsNamed(std::initializer_list<std::string_view> names, std::string_view type) {
+  ArgTable args;
+  TypeMapper types;
+  for (std::string_view name : names) args.SetArg(name, type, "", types);
   return args;
 }
 
@@ -295,9 +305,7 @@ TEST(ArgumentUses, ARoutineOfManyArguments) {
 // Names of more than seven letters whose first seven and length are alike are told apart: the
 // arguments LONGNAME1 and LONGNAME2, the routine's own LONGNAMEX and LONGNAMEY.
 TEST(ArgumentUses, LongNamesAlikeAtTheirStart) {
-  ArgTable args;
-  TypeMapper types;
-  for (std::string_view name : {"LONGNAME1", "LONGNAME2"}) args.SetArg(name, "INTEGER", "", types);
+  const ArgTable args = ArgumentsNamed({"LONGNAME1", "LONGNAME2"}, "INTEGER");
   const std::string text =
       "      SUBROUTINE S( LONGNAME1, LONGNAME2 )\n"
       "      EXTERNAL LONGNAMEX\n"
@@ -317,9 +325,7 @@ TEST(ArgumentUses, LongNamesAlikeAtTheirStart) {
 }
 
 TEST(ArgumentUses, StatementsOfTheRoutineUpToItsEnd) {
-  ArgTable args;
-  TypeMapper types;
-  for (std::string_view name : {"N", "A", "B", "INFO", "L"}) args.SetArg(name, "", "", types);
+  const ArgTable args = ArgumentsNamed({"N", "A", "B", "INFO", "L"}, "");
   const std::string text =
       "      SUBROUTINE S( N, A, B, INFO, L )\n"
       "      INTEGER, INTENT( OUT ) :: INFO\n"
@@ -352,9 +358,7 @@ TEST(ArgumentUses, ATypeLengthBracketLeftOpen) {
 }
 
 TEST(ArgumentUses, InterfaceBlocksAndContainedRoutines) {
-  ArgTable args;
-  TypeMapper types;
-  for (std::string_view name : {"N", "M"}) args.SetArg(name, "INTEGER", "", types);
+  const ArgTable args = ArgumentsNamed({"N", "M"}, "INTEGER");
   // The END statements of an interface block and of a contained routine are not the
   // routine's; a contained routine may set the arguments of the routine that holds it.
   const std::string text =
