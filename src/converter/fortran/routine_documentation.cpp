@@ -339,15 +339,48 @@ inline void DocumentationReader::CommentLine(std::string_view body, bool doxygen
 
 size_t DocumentationReader::CommentLines(std::string_view text, size_t position, SourceForm form) {
   while (position < text.size()) {
+    // Once nothing asked for is left to read, a fixed-form text's runs of comment lines are
+    // passed over as the statement reader passes over them; the lines it reads may still be
+    // blank or hold only a "!" comment.
+    if (form == SourceForm::Fixed && Complete()) {
+      position = FirstReadLine(text, position);
+      if (position == std::string_view::npos) return text.size();
+    }
     const size_t length = LineLength(text.data() + position, text.size() - position);
     std::string_view body;
     bool doxygen = false;
     const LineKind kind = KindOfLine(text.substr(position, length), form, body, doxygen);
     if (kind == LineKind::Statement) return position;
-    if (kind == LineKind::Comment) CommentLine(body, doxygen);
+    if (kind == LineKind::Comment && !Complete()) CommentLine(body, doxygen);
     position += length + 1;
   }
   return text.size();
+}
+
+void DocumentationReader::AskFor(std::vector<std::string_view> intents, std::vector<std::string_view> dimensions) {
+  asked_ = true;
+  askedIntents_ = std::move(intents);
+  askedDimensions_ = std::move(dimensions);
+  intentsLeft_ = askedIntents_.size();
+  dimensionsLeft_ = askedDimensions_.size();
+  CountAnswers(paramIntents_, 0, askedIntents_, intentsLeft_);
+  CountAnswers(dimensions_, 0, askedDimensions_, dimensionsLeft_);
+}
+
+template <typename Fact>
+void DocumentationReader::CountAnswers(const NamedFacts<Fact>& facts, size_t from,
+                                       const std::vector<std::string_view>& asked, size_t& left) {
+  if (!asked_) return;
+  for (auto entry = facts.begin() + static_cast<std::ptrdiff_t>(from); entry != facts.end(); ++entry)
+    for (std::string_view name : asked)
+      if (name == entry->first) --left;
+}
+
+void DocumentationReader::CloseBrief() {
+  briefOpen_ = false;
+  cleanedBrief_ = CleanedText(brief_);
+  // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
+  briefGivesSummary_ = !cleanedBrief_.empty() && !SameTextAscii(cleanedBrief_, routineName_);
 }
 
 void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentation, bool doxygen) {
@@ -360,7 +393,7 @@ void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentat
       brief_ += text;
       return;
     }
-    briefOpen_ = false;
+    CloseBrief();
   }
   // No dimension is being read in most lines: DimensionLine would only say so. A line that
   // begins with no name starts none (and the names StartDimension keeps are only read for the
@@ -376,7 +409,9 @@ void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentat
       return;
     }
     if (BeginsWith(text, "\\param")) {
+      const size_t known = paramIntents_.size();
       ReadParamLine(text, paramIntents_);
+      CountAnswers(paramIntents_, known, askedIntents_, intentsLeft_);
       return;
     }
   }
@@ -407,12 +442,7 @@ RoutineDocumentation DocumentationReader::Finish() {
   for (const auto& [name, intent] : markerIntents_) documentation.intents.Record(name, intent);
   for (const auto& [name, intent] : blasIntents_) documentation.intents.Record(name, intent);
   documentation.dimensions = std::move(dimensions_);
-  std::string brief = CleanedText(brief_);
-  // "\brief \b SPTCON": a brief that only names the routine says less than the Purpose.
-  if (!brief.empty() && !SameTextAscii(brief, routineName_))
-    documentation.summary = std::move(brief);
-  else
-    documentation.summary = std::move(purposeText_);
+  documentation.summary = briefGivesSummary_ ? std::move(cleanedBrief_) : std::move(purposeText_);
   return documentation;
 }
 
@@ -645,8 +675,10 @@ void DocumentationReader::FinishDimension(std::string_view extents, std::string_
   DocumentedDimension dimension{std::string(Trimmed(extents)), !Trimmed(tail).empty()};
   if (dimensionNames_.empty()) return;
   // The last name takes the dimension itself, the others a copy.
+  const size_t known = dimensions_.size();
   for (size_t i = 0; i + 1 < dimensionNames_.size(); ++i) Record(dimensions_, dimensionNames_[i], dimension);
   Record(dimensions_, dimensionNames_.back(), std::move(dimension));
+  CountAnswers(dimensions_, known, askedDimensions_, dimensionsLeft_);
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {

@@ -111,10 +111,19 @@ class DocumentationReader {
   // hundreds of lines, most of which say nothing: they are passed over here one after another,
   // rather than each handed over by a call.
   size_t CommentLines(std::string_view text, size_t position, SourceForm form);
+  // The facts the reading is asked for: the intents of these names (upper case), and the
+  // dimensions of these. Once a "\param" line has given each of those intents, each of those
+  // dimensions is known, and so is the summary, no line left can change them: Complete
+  // tells (see SummaryKnown), and CommentLines reads no more lines (it tells where the next
+  // statement's line begins). Without asking, the reader reads every line.
+  void AskFor(std::vector<std::string_view> intents, std::vector<std::string_view> dimensions);
+  bool Complete() const {
+    return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown();
+  }
   // Any line that holds a statement: it ends the comment lines before it. A routine's
   // declarations are read line by line, so this is inline.
   void StatementLine() {
-    briefOpen_ = false;
+    if (briefOpen_) CloseBrief();
     dimensionStep_ = DimensionStep::Idle;
     if (purpose_ == Purpose::Gathering) FinishPurpose();
     if (!blasName_.empty()) CloseBlasSection();
@@ -137,6 +146,17 @@ class DocumentationReader {
     return !briefOpen_ && blasName_.empty() && dimensionStep_ == DimensionStep::Idle &&
            (purpose_ == Purpose::Before || purpose_ == Purpose::Done);
   }
+  // The brief is complete: whether it gives the summary is known.
+  void CloseBrief();
+  // No line left can change the summary: a brief complete, that gives it or that only names the
+  // routine once the Purpose's first sentence is read (a later "\brief" would not count).
+  bool SummaryKnown() const {
+    return !briefOpen_ && !brief_.empty() && (briefGivesSummary_ || purpose_ == Purpose::Done);
+  }
+  // Counts off the names asked for that the facts recorded from the index on name.
+  template <typename Fact>
+  void CountAnswers(const NamedFacts<Fact>& facts, size_t from, const std::vector<std::string_view>& asked,
+                    size_t& left);
   bool PurposeLine(std::string_view text);
   void FinishPurpose();
   void BlasLine(size_t column, std::string_view text, bool sectionStart);
@@ -152,6 +172,11 @@ class DocumentationReader {
   NamedFacts<ArgIntent> paramIntents_, markerIntents_, blasIntents_;
   std::string brief_;
   bool briefOpen_ = false;
+  bool briefGivesSummary_ = false;
+  std::string cleanedBrief_;  // once the brief is complete
+  bool asked_ = false;
+  std::vector<std::string_view> askedIntents_, askedDimensions_;
+  size_t intentsLeft_ = 0, dimensionsLeft_ = 0;
   Purpose purpose_ = Purpose::Before;
   std::string purposeText_;  // cleaned, up to the end of its first sentence once Done
   size_t lastLineStart_ = 0;

@@ -299,6 +299,10 @@ void AppendCount(std::string& out, const std::vector<ExtentNode>& extents, const
 
 }  // namespace
 
+bool SizedByDocumentation(const ArgTable::Entry& entry, const UnitRoutine::Parameter& parameter) {
+  return entry.key != kResultKey && !parameter.procedure && ReadArrayType(parameter.pascalType).dimensions > 0;
+}
+
 void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& documentation, CalledRoutines calls,
                          UnitRoutine& routine) {
   routine.calls = std::move(calls);
@@ -325,7 +329,7 @@ void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& docum
     UnitRoutine::Parameter& parameter = routine.parameters[i];
     const ArgTable::Entry& entry = args[i];
     parameter.fortranName = entry.key;
-    if (entry.key == kResultKey || parameter.procedure || ReadArrayType(parameter.pascalType).dimensions == 0) continue;
+    if (!SizedByDocumentation(entry, parameter)) continue;
     parameter.length = WorkOutArrayLength(entry.arg.Spec, documentation.dimensions.Find(entry.key), argumentOf);
   }
 }

@@ -23,6 +23,10 @@ inline constexpr std::string_view kXerblaTakeName = "XERBLA_TAKE";
 // Defined when the API unit is compiled, it leaves the length checks out.
 inline constexpr std::string_view kNoLengthChecksSymbol = "NO_ARRAY_LENGTH_CHECKS";
 
+// Whether the number of elements the argument needs is worked out from its documented
+// dimension: an array argument, not a dummy procedure.
+bool SizedByDocumentation(const ArgTable::Entry& entry, const UnitRoutine::Parameter& parameter);
+
 // Notes on the routine, once its intents are known: each parameter's Fortran name, the
 // number of elements each array argument needs (ArrayLength), and the routines it may call.
 void NoteCallSafetyFacts(const ArgTable& args, const RoutineDocumentation& documentation, CalledRoutines calls,

@@ -454,6 +454,16 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   // The documentation stands before the executable statements: past the first of them, the
   // lines are walked on only for the routines the statements may call.
   DocumentationReader reader(routine.routineName);
+  // What the unit takes from the documentation: each argument's intent, the dimension of each
+  // array it sizes.
+  std::vector<std::string_view> intents, dimensions;
+  for (size_t i = 0; i < args.Count(); ++i) {
+    if (args[i].key == kResultKey || args[i].key.empty()) continue;
+    intents.push_back(args[i].key);
+    if (i < routine.parameters.size() && SizedByDocumentation(args[i], routine.parameters[i]))
+      dimensions.push_back(args[i].key);
+  }
+  reader.AskFor(std::move(intents), std::move(dimensions));
   DeclarationPartLook look;
   CallLook calls(args);
   size_t header = std::string_view::npos;  // where the first statement's line begins
@@ -475,6 +485,8 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     if (readCalls) calls.StatementLine(line, form);
     if (!documentation) continue;
     if (header == std::string_view::npos) header = start;
+    // The lines left can tell the documentation nothing it is asked for.
+    if (reader.Complete() && !readCalls) break;
     reader.StatementLine();
     look.StatementLine(line, form);
     if (look.PastDeclarations() && !readCalls) break;

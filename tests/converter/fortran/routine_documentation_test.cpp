@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace brimtal {
 namespace {
@@ -213,6 +215,48 @@ TEST(RoutineDocumentation, LinesAtTheEdgesOfTheFastLooks) {
   EXPECT_EQ(Intents("*  N       (external procedure) INTEGER\n*  M       ( external procedure ) INTEGER\n"
                     "*  K       (external procedures) INTEGER\n*  L       (Input) INTEGER\n"),
             (std::map<std::string, ArgIntent>{{"N", InOut}, {"M", InOut}, {"L", In}}));
+}
+
+// Asked for some facts, the reader stops once it knows them: nothing read after that counts,
+// and what it was asked for reads as a whole reading finds it.
+TEST(RoutineDocumentation, AskedForFactsTheReadingStopsOnceItKnowsThem) {
+  using enum ArgIntent;
+  // What the reading finds when asked for intents of N and A and the dimension of A, and where it
+  // tells the next statement's line begins.
+  const auto asked = [](const std::string& text, std::vector<std::string_view> intents = {"N", "A"},
+                        std::vector<std::string_view> dimensions = {"A"}) {
+    DocumentationReader reader("S");
+    reader.AskFor(std::move(intents), std::move(dimensions));
+    const size_t statement = reader.CommentLines(text, 0, SourceForm::Fixed);
+    std::string found = std::string(reader.Complete() ? "complete" : "incomplete") + ":";
+    RoutineDocumentation documentation = reader.Finish();
+    for (const auto& [name, intent] : documentation.intents) found += " " + name + (intent == In ? "=in" : "=out");
+    for (const auto& [name, dimension] : documentation.dimensions) found += " " + name + "(" + dimension.extents + ")";
+    return std::make_pair(found + " [" + documentation.summary + "]", statement);
+  };
+  const std::string known = "*> \\brief S does it.\n*> \\param[in] N\n*> \\param[in] A\n*>  A is REAL array, dimension (N)\n";
+  const std::string after = "*> \\param[out] X\n*>  X is REAL array, dimension (M)\n*> \\param[out] A\n";
+  const std::string statement = "      SUBROUTINE S( N, A )\n      N = 1\n";
+  EXPECT_EQ(asked(known + after + statement),
+            std::make_pair(std::string("complete: N=in A=in A(N) [S does it.]"), (known + after).size()));
+  // Not asked for, the lines after count.
+  EXPECT_EQ(ReadRoutineDocumentation(known + after, SourceForm::Fixed, "S").intents.size(), 3u);
+  // A dimension still to read, a brief that goes on, or one that only names the routine before
+  // its Purpose: the reading goes on.
+  const std::string briefLast = "*> \\param[in] N\n*> \\param[in] A\n*> \\brief S does it.\n" + after;
+  EXPECT_EQ(asked(briefLast + statement),
+            std::make_pair(std::string("incomplete: N=in A=in X=out X(M) [S does it.]"), briefLast.size()));
+  EXPECT_EQ(asked("*> \\brief S\n*> \\param[in] N\n*> \\param[in] A\n*>  A is REAL array, dimension (N)\n"
+                  "*> \\par Purpose:\n*>  S does it. And more.\n" + after).first,
+            "complete: N=in A=in A(N) [S does it.]");
+  EXPECT_EQ(asked("*> \\brief S\n*>  does it.\n*> \\param[in] N\n*> \\param[in] A\n*> \\param[out] Q\n", {"N", "A"}, {})
+                .first,
+            "complete: N=in A=in [S does it.]");
+  // An intent that a LAPACK 3.1 marker gives may still be overruled by a "\param" line.
+  EXPECT_EQ(asked("*> \\brief S does it.\n*  N  (input) INTEGER\n*> \\param[in] A\n*> \\param[out] N\n*> \\param[in] Q\n",
+                  {"N", "A"}, {})
+                .first,
+            "complete: A=in N=out [S does it.]");
 }
 
 }  // namespace
