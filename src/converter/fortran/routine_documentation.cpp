@@ -370,10 +370,18 @@ void DocumentationReader::AskFor(std::vector<std::string_view> intents, std::vec
 template <typename Fact>
 void DocumentationReader::CountAnswers(const NamedFacts<Fact>& facts, size_t from,
                                        const std::vector<std::string_view>& asked, size_t& left) {
-  if (!asked_) return;
-  for (auto entry = facts.begin() + static_cast<std::ptrdiff_t>(from); entry != facts.end(); ++entry)
-    for (std::string_view name : asked)
-      if (name == entry->first) --left;
+  if (!asked_ || asked.empty()) return;
+  // The documentation mostly follows the names' order: the look begins after the last one found.
+  size_t& next = &asked == &askedIntents_ ? nextIntent_ : nextDimension_;
+  for (auto entry = facts.begin() + static_cast<std::ptrdiff_t>(from); entry != facts.end(); ++entry) {
+    for (size_t k = 0; k < asked.size(); ++k) {
+      const size_t i = next + k < asked.size() ? next + k : next + k - asked.size();
+      if (asked[i] != entry->first) continue;
+      --left;
+      next = i + 1 < asked.size() ? i + 1 : 0;
+      break;
+    }
+  }
 }
 
 void DocumentationReader::CloseBrief() {

@@ -177,6 +177,7 @@ class DocumentationReader {
   bool asked_ = false;
   std::vector<std::string_view> askedIntents_, askedDimensions_;
   size_t intentsLeft_ = 0, dimensionsLeft_ = 0;
+  size_t nextIntent_ = 0, nextDimension_ = 0;  // where CountAnswers looks first
   Purpose purpose_ = Purpose::Before;
   std::string purposeText_;  // cleaned, up to the end of its first sentence once Done
   size_t lastLineStart_ = 0;
