@@ -115,8 +115,9 @@ class DocumentationReader {
   // dimensions of these. Once a "\param" line has given each of those intents, each of those
   // dimensions is known, and so is the summary, no line left can change them: Complete
   // tells (see SummaryKnown), and CommentLines reads no more lines (it tells where the next
-  // statement's line begins). Without asking, the reader reads every line.
-  void AskFor(std::vector<std::string_view> intents, std::vector<std::string_view> dimensions);
+  // statement's line begins). Without asking, the reader reads every line. The lists must
+  // outlive the reading.
+  void AskFor(const std::vector<std::string_view>& intents, const std::vector<std::string_view>& dimensions);
   bool Complete() const {
     return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown();
   }
@@ -175,7 +176,8 @@ class DocumentationReader {
   bool briefGivesSummary_ = false;
   std::string cleanedBrief_;  // once the brief is complete
   bool asked_ = false;
-  std::vector<std::string_view> askedIntents_, askedDimensions_;
+  const std::vector<std::string_view>* askedIntents_ = nullptr;
+  const std::vector<std::string_view>* askedDimensions_ = nullptr;
   size_t intentsLeft_ = 0, dimensionsLeft_ = 0;
   size_t nextIntent_ = 0, nextDimension_ = 0;  // where CountAnswers looks first
   Purpose purpose_ = Purpose::Before;

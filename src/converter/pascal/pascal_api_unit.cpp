@@ -456,14 +456,16 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
   DocumentationReader reader(routine.routineName);
   // What the unit takes from the documentation: each argument's intent, the dimension of each
   // array it sizes.
-  std::vector<std::string_view> intents, dimensions;
+  thread_local std::vector<std::string_view> intents, dimensions;
+  intents.clear();
+  dimensions.clear();
   for (size_t i = 0; i < args.Count(); ++i) {
     if (args[i].key == kResultKey || args[i].key.empty()) continue;
     intents.push_back(args[i].key);
     if (i < routine.parameters.size() && SizedByDocumentation(args[i], routine.parameters[i]))
       dimensions.push_back(args[i].key);
   }
-  reader.AskFor(std::move(intents), std::move(dimensions));
+  reader.AskFor(intents, dimensions);
   DeclarationPartLook look;
   CallLook calls(args);
   size_t header = std::string_view::npos;  // where the first statement's line begins

@@ -223,10 +223,10 @@ TEST(RoutineDocumentation, AskedForFactsTheReadingStopsOnceItKnowsThem) {
   using enum ArgIntent;
   // What the reading finds when asked for intents of N and A and the dimension of A, and where it
   // tells the next statement's line begins.
-  const auto asked = [](const std::string& text, std::vector<std::string_view> intents = {"N", "A"},
-                        std::vector<std::string_view> dimensions = {"A"}) {
+  const auto asked = [](const std::string& text, const std::vector<std::string_view>& intents = {"N", "A"},
+                        const std::vector<std::string_view>& dimensions = {"A"}) {
     DocumentationReader reader("S");
-    reader.AskFor(std::move(intents), std::move(dimensions));
+    reader.AskFor(intents, dimensions);
     const size_t statement = reader.CommentLines(text, 0, SourceForm::Fixed);
     std::string found = std::string(reader.Complete() ? "complete" : "incomplete") + ":";
     RoutineDocumentation documentation = reader.Finish();
