@@ -335,17 +335,11 @@ inline void DocumentationReader::CommentLine(std::string_view body, bool doxygen
   if (quiet_ && SaysNothingAlone(body.substr(indentation), purpose_ == Purpose::Before)) return;
   ReadCommentLine(body, indentation, doxygen);
   quiet_ = Quiet();
+  complete_ = Completed();
 }
 
 size_t DocumentationReader::CommentLines(std::string_view text, size_t position, SourceForm form) {
   while (position < text.size()) {
-    // Once nothing asked for is left to read, a fixed-form text's runs of comment lines are
-    // passed over as the statement reader passes over them; the lines it reads may still be
-    // blank or hold only a "!" comment.
-    if (form == SourceForm::Fixed && Complete()) {
-      position = FirstReadLine(text, position);
-      if (position == std::string_view::npos) return text.size();
-    }
     const size_t length = LineLength(text.data() + position, text.size() - position);
     std::string_view body;
     bool doxygen = false;
@@ -366,6 +360,7 @@ void DocumentationReader::AskFor(const std::vector<std::string_view>& intents,
   dimensionsLeft_ = dimensions.size();
   CountAnswers(paramIntents_, 0, intents, intentsLeft_);
   CountAnswers(dimensions_, 0, dimensions, dimensionsLeft_);
+  complete_ = Completed();
 }
 
 template <typename Fact>

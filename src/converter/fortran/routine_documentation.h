@@ -118,9 +118,7 @@ class DocumentationReader {
   // statement's line begins). Without asking, the reader reads every line. The lists must
   // outlive the reading.
   void AskFor(const std::vector<std::string_view>& intents, const std::vector<std::string_view>& dimensions);
-  bool Complete() const {
-    return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown();
-  }
+  bool Complete() const { return complete_; }
   // Any line that holds a statement: it ends the comment lines before it. A routine's
   // declarations are read line by line, so this is inline.
   void StatementLine() {
@@ -129,6 +127,7 @@ class DocumentationReader {
     if (purpose_ == Purpose::Gathering) FinishPurpose();
     if (!blasName_.empty()) CloseBlasSection();
     quiet_ = Quiet();
+    complete_ = Completed();
   }
   // What the lines said; the reader hands its facts over, and reads no more lines.
   RoutineDocumentation Finish();
@@ -154,6 +153,8 @@ class DocumentationReader {
   bool SummaryKnown() const {
     return !briefOpen_ && !brief_.empty() && (briefGivesSummary_ || purpose_ == Purpose::Done);
   }
+  // What Complete tells, worked out again wherever a line may have changed it (kept in complete_).
+  bool Completed() const { return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown(); }
   // Counts off the names asked for that the facts recorded from the index on name.
   template <typename Fact>
   void CountAnswers(const NamedFacts<Fact>& facts, size_t from, const std::vector<std::string_view>& asked,
@@ -175,7 +176,7 @@ class DocumentationReader {
   bool briefOpen_ = false;
   bool briefGivesSummary_ = false;
   std::string cleanedBrief_;  // once the brief is complete
-  bool asked_ = false;
+  bool asked_ = false, complete_ = false;
   const std::vector<std::string_view>* askedIntents_ = nullptr;
   const std::vector<std::string_view>* askedDimensions_ = nullptr;
   size_t intentsLeft_ = 0, dimensionsLeft_ = 0;
