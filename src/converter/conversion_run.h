@@ -44,8 +44,9 @@ struct RunOptions {
   // after a call only where it may reach XERBLA. A run that leaves that out skips the look.
   bool recordCalls = true;
   // Reads every routine's statements for the API unit with the StatementReader and looks into
-  // each, where a walk passes over those that can change no argument (for tests: both ways
-  // must give the same unit).
+  // each, where a walk passes over those that can change no argument, and reads its
+  // documentation to the end, where the reading stops once it knows all the unit asks of it
+  // (for tests: both ways must give the same unit).
   bool readEveryStatement = false;
 };
 

@@ -465,7 +465,7 @@ void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, 
     if (i < routine.parameters.size() && SizedByDocumentation(args[i], routine.parameters[i]))
       dimensions.push_back(args[i].key);
   }
-  reader.AskFor(intents, dimensions);
+  if (!readEveryStatement) reader.AskFor(intents, dimensions);
   DeclarationPartLook look;
   CallLook calls(args);
   size_t header = std::string_view::npos;  // where the first statement's line begins

@@ -17,7 +17,9 @@ class ArgTable;
 // Reads, from the routine's text (its file less the export block), what the API unit needs
 // besides its parameters: its purpose, and what its text says of each argument (an INTENT
 // attribute, its documentation, the statements that give it a value or hand it on).
-// readEveryStatement: see ReadArgumentUses (for tests: both ways must agree). readCalls: also
+// readEveryStatement: see ReadArgumentUses; the documentation is read to its end too, where it
+// is otherwise read until it has told all the unit asks of it (DocumentationReader::AskFor)
+// (for tests: both ways must agree). readCalls: also
 // note the routines it may call (UnitRoutine::calls), which the API unit's XERBLA checks need.
 void ReadApiFacts(std::string_view text, SourceForm form, const ArgTable& args, UnitRoutine& routine,
                   bool readEveryStatement = false, bool readCalls = true);

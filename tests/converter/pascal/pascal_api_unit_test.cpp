@@ -598,9 +598,10 @@ TEST(PascalApiUnit, XmlTextFindsWhatItChangesAnywhere) {
     }
 }
 
-// The walk that looks into the statements where an argument may be set or handed on, and the
-// reading of every statement with the StatementReader, give the same unit, over the fixtures
-// and the LAPACK trees.
+// The walk that looks into the statements where an argument may be set or handed on, with the
+// documentation read until it has told all the unit asks of it, and the reading of every
+// statement with the StatementReader and of the whole documentation, give the same unit, over
+// the fixtures and the LAPACK trees.
 void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::string>& folders) {
   MemorySourceStore store;
   for (const std::string& folder : folders) {
@@ -631,7 +632,7 @@ void ExpectSameUnitBothWays(const std::string& root, const std::vector<std::stri
     units[readEvery] = BuildPascalApiUnit(parts, raw, "lapack", false, std::move(rooms)).unit.AfterHeading();
   }
   EXPECT_GT(routines, 20u) << root;
-  EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement differ";
+  EXPECT_TRUE(units[0] == units[1]) << root << ": the walk and the reading of every statement and line differ";
 }
 
 TEST(PascalApiUnit, WalkGivesWhatReadingEveryStatementGives) {
