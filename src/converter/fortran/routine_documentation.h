@@ -155,7 +155,7 @@ class DocumentationReader {
   }
   // What Complete tells, worked out again wherever a line may have changed it (kept in complete_).
   bool Completed() const { return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown(); }
-  // Counts off the names asked for that the facts recorded from the index on name.
+  // Counts off the names asked for among the facts recorded from the index on.
   template <typename Fact>
   void CountAnswers(const NamedFacts<Fact>& facts, size_t from, const std::vector<std::string_view>& asked,
                     size_t& left);
