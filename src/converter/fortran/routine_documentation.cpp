@@ -353,22 +353,17 @@ size_t DocumentationReader::CommentLines(std::string_view text, size_t position,
 
 void DocumentationReader::AskFor(const std::vector<std::string_view>& intents,
                                  const std::vector<std::string_view>& dimensions) {
-  asked_ = true;
-  askedIntents_ = &intents;
-  askedDimensions_ = &dimensions;
-  intentsLeft_ = intents.size();
-  dimensionsLeft_ = dimensions.size();
-  CountAnswers(paramIntents_, 0, intents, intentsLeft_);
-  CountAnswers(dimensions_, 0, dimensions, dimensionsLeft_);
+  askedIntents_ = {&intents, intents.size(), 0};
+  askedDimensions_ = {&dimensions, dimensions.size(), 0};
+  askedIntents_.Count(paramIntents_, 0);
+  askedDimensions_.Count(dimensions_, 0);
   complete_ = Completed();
 }
 
 template <typename Fact>
-void DocumentationReader::CountAnswers(const NamedFacts<Fact>& facts, size_t from,
-                                       const std::vector<std::string_view>& asked, size_t& left) {
-  if (!asked_ || asked.empty()) return;
-  // The documentation mostly follows the names' order: the look begins after the last one found.
-  size_t& next = &asked == askedIntents_ ? nextIntent_ : nextDimension_;
+void DocumentationReader::Asked::Count(const NamedFacts<Fact>& facts, size_t from) {
+  if (names == nullptr) return;
+  const std::vector<std::string_view>& asked = *names;
   for (auto entry = facts.begin() + static_cast<std::ptrdiff_t>(from); entry != facts.end(); ++entry) {
     for (size_t k = 0; k < asked.size(); ++k) {
       const size_t i = next + k < asked.size() ? next + k : next + k - asked.size();
@@ -415,7 +410,7 @@ void DocumentationReader::ReadCommentLine(std::string_view body, size_t indentat
     if (BeginsWith(text, "\\param")) {
       const size_t known = paramIntents_.size();
       ReadParamLine(text, paramIntents_);
-      if (asked_) CountAnswers(paramIntents_, known, *askedIntents_, intentsLeft_);
+      askedIntents_.Count(paramIntents_, known);
       return;
     }
   }
@@ -682,7 +677,7 @@ void DocumentationReader::FinishDimension(std::string_view extents, std::string_
   const size_t known = dimensions_.size();
   for (size_t i = 0; i + 1 < dimensionNames_.size(); ++i) Record(dimensions_, dimensionNames_[i], dimension);
   Record(dimensions_, dimensionNames_.back(), std::move(dimension));
-  if (asked_) CountAnswers(dimensions_, known, *askedDimensions_, dimensionsLeft_);
+  askedDimensions_.Count(dimensions_, known);
 }
 
 RoutineDocumentation ReadRoutineDocumentation(std::string_view text, SourceForm form, std::string_view routineName) {

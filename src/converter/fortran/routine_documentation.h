@@ -153,12 +153,19 @@ class DocumentationReader {
   bool SummaryKnown() const {
     return !briefOpen_ && !brief_.empty() && (briefGivesSummary_ || purpose_ == Purpose::Done);
   }
+  // Names asked for (see AskFor), how many of them have no answer yet, and where the look for the
+  // next answer begins: the documentation mostly follows the names' order.
+  struct Asked {
+    const std::vector<std::string_view>* names = nullptr;
+    size_t left = 0, next = 0;
+    // Counts off the names among the facts recorded from the index on.
+    template <typename Fact>
+    void Count(const NamedFacts<Fact>& facts, size_t from);
+  };
   // What Complete tells, worked out again wherever a line may have changed it (kept in complete_).
-  bool Completed() const { return asked_ && intentsLeft_ == 0 && dimensionsLeft_ == 0 && SummaryKnown(); }
-  // Counts off the names asked for among the facts recorded from the index on.
-  template <typename Fact>
-  void CountAnswers(const NamedFacts<Fact>& facts, size_t from, const std::vector<std::string_view>& asked,
-                    size_t& left);
+  bool Completed() const {
+    return askedIntents_.names != nullptr && askedIntents_.left == 0 && askedDimensions_.left == 0 && SummaryKnown();
+  }
   bool PurposeLine(std::string_view text);
   void FinishPurpose();
   void BlasLine(size_t column, std::string_view text, bool sectionStart);
@@ -176,11 +183,8 @@ class DocumentationReader {
   bool briefOpen_ = false;
   bool briefGivesSummary_ = false;
   std::string cleanedBrief_;  // once the brief is complete
-  bool asked_ = false, complete_ = false;
-  const std::vector<std::string_view>* askedIntents_ = nullptr;
-  const std::vector<std::string_view>* askedDimensions_ = nullptr;
-  size_t intentsLeft_ = 0, dimensionsLeft_ = 0;
-  size_t nextIntent_ = 0, nextDimension_ = 0;  // where CountAnswers looks first
+  bool complete_ = false;
+  Asked askedIntents_, askedDimensions_;
   Purpose purpose_ = Purpose::Before;
   std::string purposeText_;  // cleaned, up to the end of its first sentence once Done
   size_t lastLineStart_ = 0;
